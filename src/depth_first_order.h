@@ -1,0 +1,81 @@
+#ifndef TOPOSORT_DEPTH_FIRST_ORDER_H
+#define TOPOSORT_DEPTH_FIRST_ORDER_H
+
+#include <stack>
+#include <vector>
+
+#include "graph.h"
+
+// Reverse postorder of a depth-first search over the whole graph, computed by the constructor.
+// Read from the top, reversePostStack is a topological order when the graph has no cycle.
+class DepthFirstOrder {
+ public:
+  // One pending call of the recursive search: its vertex and the next list entry to look at.
+  struct Frame {
+    int vid;
+    Node* next;
+  };
+
+  bool* wasVisited;
+  std::stack<int> reversePostStack;
+  // Length of wasVisited, so that a call of dfs outside it can be refused.
+  int visitedCount;
+  // Scratch space of dfs, kept between roots so that each root doesn't allocate anew.
+  std::vector<Frame> frames;
+
+  explicit DepthFirstOrder(Graph* g) : wasVisited(nullptr), visitedCount(0) {
+    int n = g->vertexCount();
+    wasVisited = new bool[n]();
+    visitedCount = n;
+    try {
+      for (int vid = 0; vid < n; ++vid) {
+        if (!wasVisited[vid]) {
+          dfs(g, vid);
+        }
+      }
+    } catch (...) {
+      // The destructor doesn't run for an object whose constructor throws.
+      delete[] wasVisited;
+      throw;
+    }
+    std::vector<Frame>().swap(frames);
+  }
+
+  ~DepthFirstOrder() { delete[] wasVisited; }
+
+  DepthFirstOrder(const DepthFirstOrder&) = delete;
+  DepthFirstOrder& operator=(const DepthFirstOrder&) = delete;
+
+  // The recursive search, with an explicit stack so that a long path can't exhaust the call
+  // stack. Pushing a frame stands for a call, popping it for that call's return; vertices are
+  // entered, tested and finished in the same order as in the recursive form.
+  void dfs(Graph* g, int vid) {
+    // A vertex outside the flag array, or a graph of another size, can't be searched.
+    if (vid < 0 || vid >= visitedCount || g->vertexCount() != visitedCount) {
+      return;
+    }
+    wasVisited[vid] = true;
+    frames.push_back(Frame{vid, g->getAdjVertices(vid)});
+    while (!frames.empty()) {
+      Frame& top = frames.back();
+      Node* entry = top.next;
+      // Each flag is tested when its entry is reached, as the recursive loop does.
+      while (entry != nullptr && wasVisited[entry->id]) {
+        entry = entry->next;
+      }
+      if (entry == nullptr) {
+        // Every entry is done: the call returns and its vertex is finished.
+        reversePostStack.push(top.vid);
+        frames.pop_back();
+      } else {
+        // Move past the entry before descending, so that the caller resumes after it.
+        top.next = entry->next;
+        int tv = entry->id;
+        wasVisited[tv] = true;
+        frames.push_back(Frame{tv, g->getAdjVertices(tv)});
+      }
+    }
+  }
+};
+
+#endif  // TOPOSORT_DEPTH_FIRST_ORDER_H

@@ -1,0 +1,92 @@
+#include <iostream>
+#include <limits>
+#include <new>
+#include <stack>
+
+#include "depth_first_order.h"
+#include "graph.h"
+
+namespace {
+// Largest vertex count accepted: its head array, flags and listings still fit a desktop machine.
+constexpr int maxVertexCount = 10000000;
+}  // namespace
+
+// Reads one integer, asking again after anything that isn't one. At end of input it returns -1,
+// which ends the edge entry like a negative pair, so the run can never wait for input that
+// cannot come or repeat its message forever.
+int getIntegerInput() {
+  int num = 0;
+  std::cin >> num;
+  while (std::cin.fail()) {
+    if (std::cin.eof()) {
+      return -1;
+    }
+    std::cin.clear();
+    std::cin.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+    std::cout << "That's not an integer - please try again: ";
+    std::cin >> num;
+  }
+  return num;
+}
+
+int main() {
+  // Own buffers for the console streams; std::cin stays tied to std::cout, so every read still
+  // flushes the prompt before it.
+  std::ios_base::sync_with_stdio(false);
+  int status = 0;
+  try {
+    std::cout << "Directed Graphs - Topological Sort via DFS (Solution) \n";
+    int N = 5;
+    std::cout << " How many nodes do you want in your graph(ex: 3)? ";
+    // Deliberately unchecked: a count that isn't a number gives 0, and the failed state makes
+    // the first id read go down the retry path.
+    std::cin >> N;
+    if (N < 0 || N > maxVertexCount) {
+      // Also catches the int bounds that an overflowing count yields, before any allocation.
+      std::cout << "The number of nodes must be from 0 to " << maxVertexCount << "." << std::endl;
+      status = 1;
+    } else {
+      std::cout << "NOTE: All vertex IDs must be from zero to " << N - 1 << " (inclusive)"
+                << std::endl;
+      bool isDirected = true;
+      Graph g(N, isDirected);
+      std::cout << "Enter pairs of ids, or any negative pair of values when done entering pairs "
+                   "( ex: 0 1 1 2 2 3 -1 -1 )"
+                << std::endl;
+      for (;;) {
+        std::cout << "\nEnter 2 vertex IDs (an edge pair), each between 0 and " << N - 1
+                  << " (separated by a space, then return): " << std::flush;
+        // Nobody sees the dialogue any more; asking on would only wait for input in vain.
+        if (!std::cout) {
+          break;
+        }
+        int x = getIntegerInput();
+        int y = getIntegerInput();
+        if (x < 0 || y < 0) {
+          break;
+        }
+        g.addEdge(x, y);
+        g.printAdj();
+      }
+      if (std::cout) {
+        std::cout << "\nReady to perform topological sort" << std::endl;
+        DepthFirstOrder dfo(&g);
+        std::stack<int> copyStack(dfo.reversePostStack);
+        std::cout << "The Topological order is: " << std::endl;
+        while (!copyStack.empty()) {
+          std::cout << copyStack.top() << ", ";
+          copyStack.pop();
+        }
+      }
+    }
+  } catch (const std::bad_alloc&) {
+    std::cout << "Out of memory: the graph is too large for this machine." << std::endl;
+    status = 1;
+  }
+  // A run that lost its output must not report success.
+  if (!std::cout.flush()) {
+    std::cerr << "toposort: write error on standard output" << std::endl;
+    return 1;
+  }
+  return status;
+}
