@@ -30,9 +30,6 @@ int getIntegerInput() {
 }
 
 int main() {
-  // Own buffers for the console streams; std::cin stays tied to std::cout, so every read still
-  // flushes the prompt before it.
-  std::ios_base::sync_with_stdio(false);
   int status = 0;
   try {
     std::cout << "Directed Graphs - Topological Sort via DFS (Solution) \n";

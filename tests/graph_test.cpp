@@ -1,0 +1,138 @@
+#include "graph.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "test_support.h"
+
+namespace {
+
+using GraphTest = CapturedOutput;
+
+// A copy would share the nodes and release them twice.
+static_assert(!std::is_copy_constructible<Graph>::value && !std::is_copy_assignable<Graph>::value,
+              "Graph must not be copied");
+
+// The ids of one list, from the head on.
+std::vector<int> listOf(const Graph& g, int vid) {
+  std::vector<int> ids;
+  for (const Node* entry = g.getAdjVertices(vid); entry != nullptr; entry = entry->next) {
+    ids.push_back(entry->id);
+  }
+  return ids;
+}
+
+TEST_F(GraphTest, ListingShowsEveryVertexWithItsEntries) {
+  Graph g(3, true);
+  g.addEdge(0, 1);
+  EXPECT_EQ(take(), "");
+  g.printAdj();
+  EXPECT_EQ(take(),
+            "\nAdjacencies: All Vertices and their respective adj lists:\n"
+            "0-> 1, \n"
+            "1-> \n"
+            "2-> \n");
+}
+
+TEST_F(GraphTest, EntriesKeepInsertionOrderAndSelfLoopsAreStored) {
+  Graph g(3, true);
+  g.addEdge(0, 2);
+  g.addEdge(0, 1);
+  g.addEdge(1, 1);
+  EXPECT_EQ(listOf(g, 0), (std::vector<int>{2, 1}));
+  EXPECT_EQ(listOf(g, 1), (std::vector<int>{1}));
+  EXPECT_EQ(listOf(g, 2), (std::vector<int>{}));
+  EXPECT_EQ(g.edgeCount(), 3);
+  EXPECT_EQ(take(), "");
+}
+
+TEST_F(GraphTest, OutOfBoundsEdgesAreReportedAndChangeNothing) {
+  struct Case {
+    int va, vb;
+    const char* message;
+  };
+  const Case cases[] = {
+      {0, 3, "AddEdge: edge 0, 3is out of bounds 0, 2. Abort.\n"},
+      {3, 0, "AddEdge: edge 3, 0is out of bounds 0, 2. Abort.\n"},
+      {-1, 0, "AddEdge: edge -1, 0is out of bounds 0, 2. Abort.\n"},
+      {0, -1, "AddEdge: edge 0, -1is out of bounds 0, 2. Abort.\n"},
+      {2147483647, -2147483647 - 1,
+       "AddEdge: edge 2147483647, -2147483648is out of bounds 0, 2. Abort.\n"},
+  };
+  for (const Case& c : cases) {
+    Graph g(3, false);
+    g.addEdge(c.va, c.vb);
+    EXPECT_EQ(take(), c.message) << c.va << " " << c.vb;
+    EXPECT_EQ(g.edgeCount(), 0);
+    for (int v = 0; v < 3; ++v) {
+      EXPECT_EQ(g.getAdjVertices(v), nullptr);
+    }
+  }
+}
+
+TEST_F(GraphTest, DirectAddAdjHasItsOwnBoundsMessage) {
+  Graph g(3, true);
+  g.addAdj(1, 7);
+  g.addAdj(-4, 0);
+  EXPECT_EQ(take(),
+            "addAdj: edge 1, 7 is out of bounds 0, 2. Abort.\n"
+            "addAdj: edge -4, 0 is out of bounds 0, 2. Abort.\n");
+  EXPECT_EQ(g.getAdjVertices(1), nullptr);
+}
+
+TEST_F(GraphTest, DuplicateIsReportedNotStoredButCounted) {
+  Graph g(3, true);
+  g.addEdge(0, 1);
+  g.addEdge(0, 2);
+  g.addEdge(0, 1);  // found at the head
+  g.addEdge(0, 2);  // found only at the last entry
+  EXPECT_EQ(take(),
+            "addAdj(): duplicate adjacency 1 already exists for 0. Ignorning add for 1\n"
+            "addAdj(): duplicate adjacency 2 already exists for 0. Ignorning add for 2\n");
+  EXPECT_EQ(listOf(g, 0), (std::vector<int>{1, 2}));
+  EXPECT_EQ(g.edgeCount(), 4);
+}
+
+TEST_F(GraphTest, UndirectedEdgesGoBothWays) {
+  Graph g(3, false);
+  g.addEdge(0, 1);
+  EXPECT_EQ(listOf(g, 0), (std::vector<int>{1}));
+  EXPECT_EQ(listOf(g, 1), (std::vector<int>{0}));
+  EXPECT_EQ(take(), "");
+  g.addEdge(1, 0);
+  EXPECT_EQ(take(),
+            "addAdj(): duplicate adjacency 0 already exists for 1. Ignorning add for 0\n"
+            "addAdj(): duplicate adjacency 1 already exists for 0. Ignorning add for 1\n");
+  g.addEdge(2, 2);
+  EXPECT_EQ(take(), "addAdj(): duplicate adjacency 2 already exists for 2. Ignorning add for 2\n");
+  EXPECT_EQ(listOf(g, 2), (std::vector<int>{2}));
+  EXPECT_EQ(g.edgeCount(), 3);
+}
+
+TEST_F(GraphTest, EmptyAndNegativeCountsGiveNoVertices) {
+  for (int n : {0, -1, -2147483647 - 1}) {
+    Graph g(n, true);
+    EXPECT_EQ(g.vertexCount(), 0);
+    g.addEdge(0, 0);
+    g.printAdj();
+    EXPECT_EQ(take(),
+              "AddEdge: edge 0, 0is out of bounds 0, -1. Abort.\n"
+              "\nAdjacencies: All Vertices and their respective adj lists:\n");
+    EXPECT_EQ(g.getAdjVertices(0), nullptr);
+  }
+}
+
+TEST_F(GraphTest, GetAdjVerticesOutOfBoundsIsEmptyAndSilent) {
+  Graph g(2, true);
+  g.addEdge(1, 0);
+  EXPECT_EQ(g.getAdjVertices(-1), nullptr);
+  EXPECT_EQ(g.getAdjVertices(2), nullptr);
+  ASSERT_NE(g.getAdjVertices(1), nullptr);
+  EXPECT_EQ(g.getAdjVertices(1)->id, 0);
+  EXPECT_EQ(take(), "");
+}
+
+}  // namespace

@@ -1,0 +1,72 @@
+#!/usr/bin/env python3
+"""Runs every case of the transcript table through the program and compares bytes exactly.
+
+usage: run_transcripts.py PROGRAM TABLE [--wrapper "valgrind ..."] [--only NAME]
+"""
+
+import argparse
+import difflib
+import shlex
+import subprocess
+import sys
+
+import transcript_table
+
+
+def show(data):
+    """Lines made readable for a diff: escapes for odd bytes, '$' marks where each line ends."""
+    lines = data.split(b"\n")
+    shown = [transcript_table.escape_line(l) + "$" for l in lines[:-1]]
+    shown.append(transcript_table.escape_line(lines[-1]) + ("  (no newline at end)" if lines[-1] else ""))
+    return shown
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("program")
+    parser.add_argument("table")
+    parser.add_argument("--wrapper", default="", help="command put in front of the program")
+    parser.add_argument("--only", help="run only the case of this name")
+    parser.add_argument("--timeout", type=float, default=20.0)
+    args = parser.parse_args()
+
+    cases = transcript_table.parse(args.table)
+    if args.only:
+        cases = [c for c in cases if c.name == args.only]
+        if not cases:
+            print("no case named %r" % args.only)
+            return 2
+    command = shlex.split(args.wrapper) + [args.program]
+    failed = 0
+    for case in cases:
+        try:
+            run = subprocess.run(command, input=case.input, capture_output=True,
+                                 timeout=args.timeout)
+        except subprocess.TimeoutExpired:
+            print("FAIL %s (line %d): no end within %gs" % (case.name, case.line, args.timeout))
+            failed += 1
+            continue
+        problems = []
+        if run.stdout != case.output:
+            diff = difflib.unified_diff(show(case.output), show(run.stdout), "expected", "actual",
+                                        lineterm="")
+            problems.append("standard output differs:\n" + "\n".join(diff))
+        if run.returncode != case.status:
+            problems.append("status %d, expected %d" % (run.returncode, case.status))
+        if run.stderr and not args.wrapper:
+            problems.append("unexpected standard error: %r" % run.stderr[:500])
+        if run.returncode != case.status and args.wrapper:
+            problems.append("standard error:\n" + run.stderr.decode("utf-8", "replace")[-4000:])
+        if problems:
+            failed += 1
+            print("FAIL %s (line %d): %s" % (case.name, case.line, case.why))
+            for p in problems:
+                print("  " + p.replace("\n", "\n  "))
+        else:
+            print("ok   %s" % case.name)
+    print("%d of %d cases passed" % (len(cases) - failed, len(cases)))
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,130 @@
+"""Reads and writes the transcript table: cases of input bytes, exact output bytes and status.
+
+Format, one case after another:
+
+    === name: why the case exists
+    --- input
+    <lines>
+    --- output
+    <lines>
+    --- status N
+
+Every body line stands for its text and a newline; a line that reads exactly
+"\\ No newline at end of file" (as in a unified diff) takes back the newline before it.
+Inside body lines \\\\, \\r, \\t, \\0 and \\xNN stand for one byte each. Lines starting
+with '#' before the first case are comments.
+"""
+
+import re
+
+NO_EOL = "\\ No newline at end of file"
+_ESCAPE = re.compile(rb"\\(x[0-9A-Fa-f]{2}|.)")
+_SIMPLE = {b"\\": b"\\", b"r": b"\r", b"t": b"\t", b"0": b"\0", b"n": b"\n"}
+
+
+def _unescape(line):
+    def one(match):
+        code = match.group(1)
+        if code.startswith(b"x") and len(code) == 3:
+            return bytes([int(code[1:], 16)])
+        if code in _SIMPLE:
+            return _SIMPLE[code]
+        raise ValueError("unknown escape \\%s" % code.decode("latin-1"))
+
+    return _ESCAPE.sub(one, line)
+
+
+def _body(lines):
+    data = b""
+    for line in lines:
+        if line == NO_EOL.encode():
+            if not data.endswith(b"\n"):
+                raise ValueError("no newline to take back")
+            data = data[:-1]
+        else:
+            data += _unescape(line) + b"\n"
+    return data
+
+
+class Case:
+    def __init__(self, name, why, line):
+        self.name, self.why, self.line = name, why, line
+        self.input = self.output = self.status = None
+
+
+def parse(path):
+    with open(path, "rb") as f:
+        lines = f.read().split(b"\n")
+    if lines and lines[-1] == b"":
+        lines.pop()
+    cases, case, section, body = [], None, None, []
+
+    def close_section():
+        if section is not None:
+            setattr(case, section, _body(body))
+
+    for number, line in enumerate(lines, 1):
+        text = line.decode("utf-8", "replace")
+        if text.startswith("=== "):
+            close_section()
+            section, body = None, []
+            name, _, why = text[4:].partition(":")
+            case = Case(name.strip(), why.strip(), number)
+            cases.append(case)
+        elif text.startswith("--- ") and case is not None:
+            close_section()
+            section, body = None, []
+            words = text[4:].split()
+            if words[0] in ("input", "output") and len(words) == 1:
+                section = words[0]
+            elif words[0] == "status" and len(words) == 2:
+                case.status = int(words[1])
+            else:
+                raise ValueError("%s:%d: unknown section %r" % (path, number, text))
+        elif section is not None:
+            body.append(line)
+        elif case is None and (text.startswith("#") or not text.strip()):
+            continue
+        elif not text.strip():
+            continue
+        else:
+            raise ValueError("%s:%d: text outside a section" % (path, number))
+    close_section()
+    names = set()
+    for c in cases:
+        if c.input is None or c.output is None or c.status is None or not c.why:
+            raise ValueError("%s:%d: case %r lacks input, output, status or why"
+                             % (path, c.line, c.name))
+        if c.name in names:
+            raise ValueError("%s:%d: case %r twice" % (path, c.line, c.name))
+        names.add(c.name)
+    return cases
+
+
+def escape_line(data):
+    """One line of bytes as the table writes it."""
+    out = []
+    for b in data:
+        ch = bytes([b])
+        if ch == b"\\":
+            out.append("\\\\")
+        elif ch == b"\r":
+            out.append("\\r")
+        elif ch == b"\t":
+            out.append("\\t")
+        elif ch == b"\0":
+            out.append("\\0")
+        elif b < 0x20 or b >= 0x7F:
+            out.append("\\x%02x" % b)
+        else:
+            out.append(ch.decode())
+    return "".join(out)
+
+
+def format_body(data):
+    """Bytes as body lines of the table (the inverse of _body)."""
+    lines = data.split(b"\n")
+    if lines[-1] == b"":
+        lines.pop()
+        return [escape_line(l) for l in lines]
+    return [escape_line(l) for l in lines] + [NO_EOL]
