@@ -6,9 +6,15 @@
 #include "depth_first_order.h"
 #include "graph.h"
 
-namespace {
 // Largest vertex count accepted: its head array, flags and listings still fit a desktop machine.
-constexpr int maxVertexCount = 10000000;
+// The fuzz build lowers it, so that the legitimately long listings of a huge graph aren't taken
+// for hangs.
+#ifndef TOPOSORT_MAX_VERTEX_COUNT
+#define TOPOSORT_MAX_VERTEX_COUNT 10000000
+#endif
+
+namespace {
+constexpr int maxVertexCount = TOPOSORT_MAX_VERTEX_COUNT;
 }  // namespace
 
 // Reads one integer, asking again after anything that isn't one. At end of input it returns -1,

@@ -1,0 +1,146 @@
+#!/usr/bin/env python3
+"""Faults from outside the program: output that can't be written, a reader that has gone,
+memory that runs out (at each allocation in turn, and under a bounded address space), and
+hostile input.
+
+usage: faults.py PROGRAM ALLOC_LIMIT_PROGRAM [--no-address-limit]
+"""
+
+import os
+import resource
+import signal
+import subprocess
+import sys
+
+SESSION = b"4\n0 1\n1 2\n0 2\n2 3\n3 3\n-1 -1\n"
+WRITE_ERROR = b"toposort: write error on standard output\n"
+OUT_OF_MEMORY = b"Out of memory: the graph is too large for this machine.\n"
+failures = []
+
+
+def check(what, ok, detail=""):
+    print(("ok   " if ok else "FAIL ") + what + ("" if ok else ": " + detail))
+    if not ok:
+        failures.append(what)
+
+
+def run(program, **kwargs):
+    return subprocess.run([program], input=SESSION, capture_output=False, timeout=20, **kwargs)
+
+
+def address_limited(limit):
+    def setup():
+        resource.setrlimit(resource.RLIMIT_AS, (limit, limit))
+        resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
+    return setup
+
+
+def out_of_memory_cleanly(r):
+    return r.returncode == 1 and r.stdout.endswith(OUT_OF_MEMORY) and not r.stderr
+
+
+def address_space_cases(program):
+    """Memory that runs out under a bounded address space, at each phase of a run."""
+    def run_limited(data, limit):
+        return subprocess.run([program], input=data, capture_output=True, timeout=60,
+                              preexec_fn=address_limited(limit))
+
+    small = b"100\n-1 -1\n"
+    # The smallest address space in which a graph of 100 vertices runs, to a 64 KiB step.
+    low, high = 1 << 20, 1 << 30
+    if run_limited(small, high).returncode != 0:
+        check("a small graph runs under a 1 GiB address space", False)
+        return
+    while high - low > 65536:
+        middle = (low + high) // 2
+        if run_limited(small, middle).returncode == 0:
+            high = middle
+        else:
+            low = middle
+    base = high
+
+    r = run_limited(b"10000000\n-1 -1\n", base + (16 << 20))
+    check("no room for the list heads of 10,000,000 vertices: message, status 1",
+          out_of_memory_cleanly(r) and b"NOTE" in r.stdout and b"Enter pairs" not in r.stdout,
+          "status %d, end %r" % (r.returncode, r.stdout[-120:]))
+
+    # 10,000 distinct pairs among 100 vertices need about 320 KiB of nodes.
+    pairs = b"".join(b"%d %d\n" % (i // 100, i % 100) for i in range(10000))
+    r = run_limited(b"100\n" + pairs + b"-1 -1\n", base + (128 << 10))
+    check("memory runs out while pairs are entered: message, status 1",
+          out_of_memory_cleanly(r) and b"Adjacencies" in r.stdout
+          and b"Ready to perform" not in r.stdout,
+          "status %d, end %r" % (r.returncode, r.stdout[-120:]))
+
+    # The graph fits, its order doesn't: 80 MB of heads, then flags and two stacks of 40 MB.
+    r = run_limited(b"10000000\n-1 -1\n", base + (100 << 20))
+    check("memory runs out while the order is computed: message, status 1",
+          out_of_memory_cleanly(r) and b"Ready to perform topological sort" in r.stdout,
+          "status %d, end %r" % (r.returncode, r.stdout[-120:]))
+
+
+def hostile_input_cases(program):
+    letters = b"3\n" + b"a" * (100 << 20) + b"\n0 1\n-1 -1\n"
+    r = subprocess.run([program], input=letters, capture_output=True, timeout=120)
+    check("a 100 MB line of letters is one failed read",
+          r.returncode == 0 and r.stdout.count(b"That's not an integer") == 1
+          and r.stdout.endswith(b"The Topological order is: \n2, 0, 1, "),
+          "status %d, end %r" % (r.returncode, r.stdout[-120:]))
+
+
+def main():
+    program, limited = sys.argv[1], sys.argv[2]
+    if "--no-address-limit" not in sys.argv:
+        address_space_cases(program)
+    hostile_input_cases(program)
+
+    with open("/dev/full", "wb") as full:
+        r = run(program, stdout=full, stderr=subprocess.PIPE)
+    check("stdout on /dev/full gives status 1 and one line on stderr",
+          r.returncode == 1 and r.stderr == WRITE_ERROR, "%d %r" % (r.returncode, r.stderr))
+
+    r = subprocess.run("exec %s >&-" % program, shell=True, input=SESSION,
+                       stderr=subprocess.PIPE, timeout=20)
+    check("closed stdout gives status 1 and one line on stderr",
+          r.returncode == 1 and r.stderr == WRITE_ERROR, "%d %r" % (r.returncode, r.stderr))
+
+    # A reader that has gone: SIGPIPE ends the run, or, where it is ignored, the failed write.
+    big = b"2000\n" + b"".join(b"%d %d\n" % (i, i + 1) for i in range(1999)) + b"-1 -1\n"
+    for ignore in (False, True):
+        read_end, write_end = os.pipe()
+        os.close(read_end)
+
+        def setup(ignore=ignore):
+            signal.signal(signal.SIGPIPE, signal.SIG_IGN if ignore else signal.SIG_DFL)
+
+        r = subprocess.run([program], input=big, stdout=write_end, stderr=subprocess.PIPE,
+                           preexec_fn=setup, timeout=20)
+        os.close(write_end)
+        expected = (1, WRITE_ERROR) if ignore else (-signal.SIGPIPE, b"")
+        check("gone reader, SIGPIPE %s, ends promptly" % ("ignored" if ignore else "default"),
+              (r.returncode, r.stderr) == expected, "%d %r" % (r.returncode, r.stderr))
+
+    # The whole session with every allocation point made to fail in turn.
+    normal = subprocess.run([program], input=SESSION, capture_output=True, timeout=20).stdout
+    limit, reached_end = 0, False
+    while not reached_end and limit < 10000:
+        env = dict(os.environ, TOPOSORT_ALLOC_LIMIT=str(limit))
+        r = subprocess.run([limited], input=SESSION, capture_output=True, env=env, timeout=20)
+        if r.returncode == 0:
+            reached_end = True
+            check("with %d allocations allowed the session runs as usual" % limit,
+                  r.stdout == normal and not r.stderr)
+        elif not (out_of_memory_cleanly(r)
+                  and normal.startswith(r.stdout[:-len(OUT_OF_MEMORY)])):
+            check("allocation %d fails cleanly" % limit, False,
+                  "status %d, stderr %r, end of stdout %r" % (r.returncode, r.stderr[-300:],
+                                                               r.stdout[-200:]))
+            break
+        limit += 1
+    check("out of memory at each of %d allocations: the output so far, one line, status 1"
+          % (limit - 1), reached_end and not failures)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
