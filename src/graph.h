@@ -1,8 +1,10 @@
 #ifndef TOPOSORT_GRAPH_H
 #define TOPOSORT_GRAPH_H
 
+#include <charconv>
 #include <climits>
 #include <iostream>
+#include <string>
 
 // One entry of an adjacency list: the vertex it points to and the entry after it.
 class Node {
@@ -106,13 +108,27 @@ class Graph {
 
   void printAdj() const {
     std::cout << "\nAdjacencies: All Vertices and their respective adj lists:" << std::endl;
+    // Every line is flushed anyway, so each is put together first and handed over in one
+    // write: the listing is most of what a session prints.
+    std::string line;
     for (int i = 0; i < p_vertexCount; ++i) {
-      std::cout << i << "-> ";
+      line.clear();
+      appendId(line, i);
+      line += "-> ";
       for (const Node* entry = adj[i]; entry != nullptr; entry = entry->next) {
-        std::cout << entry->id << ", ";
+        appendId(line, entry->id);
+        line += ", ";
       }
-      std::cout << std::endl;
+      line += '\n';
+      std::cout.write(line.data(), static_cast<std::streamsize>(line.size()));
+      std::cout.flush();
     }
+  }
+
+  static void appendId(std::string& line, int id) {
+    char digits[12];
+    char* end = std::to_chars(digits, digits + sizeof digits, id).ptr;
+    line.append(digits, end);
   }
 };
 

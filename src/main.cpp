@@ -1,6 +1,10 @@
+#include <ext/stdio_filebuf.h>
+
+#include <cstdio>
 #include <iostream>
 #include <limits>
 #include <new>
+#include <optional>
 #include <stack>
 
 #include "depth_first_order.h"
@@ -36,6 +40,17 @@ int getIntegerInput() {
 }
 
 int main() {
+  // A buffer of the stream's own for standard output instead of C stdio's: a session's output
+  // is millions of short, flushed lines, and the detour through stdio costs more than the
+  // writes themselves. Without memory for it the shared one serves: slower, the same bytes.
+  // std::cin stays tied to std::cout, so every read still flushes the prompt first.
+  std::streambuf* sharedBuffer = std::cout.rdbuf();
+  std::optional<__gnu_cxx::stdio_filebuf<char>> outBuffer;
+  try {
+    outBuffer.emplace(stdout, std::ios_base::out, 1 << 16);
+    std::cout.rdbuf(&*outBuffer);
+  } catch (const std::bad_alloc&) {
+  }
   int status = 0;
   try {
     std::cout << "Directed Graphs - Topological Sort via DFS (Solution) \n";
@@ -87,7 +102,9 @@ int main() {
     status = 1;
   }
   // A run that lost its output must not report success.
-  if (!std::cout.flush()) {
+  bool written = static_cast<bool>(std::cout.flush());
+  std::cout.rdbuf(sharedBuffer);  // before outBuffer goes
+  if (!written) {
     std::cerr << "toposort: write error on standard output" << std::endl;
     return 1;
   }

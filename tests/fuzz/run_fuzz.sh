@@ -30,7 +30,8 @@ AFL_USE_ASAN=1 AFL_USE_UBSAN=1 AFL_QUIET=1 afl-clang-fast++ -std=c++17 -O1 -g \
 rm -rf "$out"
 export AFL_NO_UI=1 AFL_SKIP_CPUFREQ=1 AFL_I_DONT_CARE_ABOUT_MISSING_CRASHES=1
 export AFL_NO_AFFINITY=1 AFL_QUIET=1
-export ASAN_OPTIONS=abort_on_error=1:symbolize=0:detect_leaks=1
+# Leaks are valgrind's and the sanitizer build's job; the leak check at exit would halve the speed.
+export ASAN_OPTIONS=abort_on_error=1:symbolize=0:detect_leaks=0
 pids=()
 for i in $(seq 1 "$instances"); do
   if [ "$i" = 1 ]; then role=(-M main); else role=(-S "s$i"); fi
