@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
   bool ours = std::strcmp(argv[1], "ours") == 0;
   shapes::Shape s = shapes::byName(argv[2], argc > 3 ? std::atof(argv[3]) : 1.0);
   std::ostringstream discarded;  // duplicate messages of repeated pairs
-  std::cout.rdbuf(discarded.rdbuf());
+  std::streambuf* console = std::cout.rdbuf(discarded.rdbuf());
   long before = peakKilobytes();
   std::size_t orderSize = 0;
   if (ours) {
@@ -46,6 +46,7 @@ int main(int argc, char** argv) {
     orderSize = boost_side::order(bg).size();
   }
   long grown = peakKilobytes() - before;
+  std::cout.rdbuf(console);  // the buffer goes before std::cout's last flush
   std::printf("%s %s vertices=%d entries=%zu order=%zu peak_growth_kb=%ld bytes_per_entry=%.1f\n",
               argv[1], s.name.c_str(), s.vertices, s.pairs.size(), orderSize, grown,
               grown * 1024.0 / static_cast<double>(s.pairs.size()));

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Builds the benchmarks and runs them all: ours against Boost.Graph on the four shapes, the
+# random DAG at growing sizes, the peak memory of each structure, and a piped dialogue against
+# its output floor. Writes docs/benchmarks.md and docs/benchmarks.png.
+#
+#   bench/run_all.sh            full sizes (several minutes)
+#   bench/run_all.sh --smoke    every benchmark once at a small size; writes no docs
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${BENCH_BUILD:-$root/build-bench}
+smoke=false
+[ "${1:-}" = "--smoke" ] && smoke=true
+
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+cmake --build "$build" -j"$(nproc)" --target toposort output_floor graph_bench peak_memory >/dev/null
+results=$build/bench-results
+mkdir -p "$results"
+
+if $smoke; then
+  scale=0.001
+  "$build/bench/graph_bench" --scale=$scale --benchmark_min_time=0.001 --benchmark_format=console
+  "$build/bench/graph_bench" --scale=$scale --sizes --benchmark_min_time=0.001 \
+    --benchmark_format=console | tail -4
+  for shape in chain random_dag random_dag_grouped random_cyclic; do
+    for side in ours boost; do "$build/bench/peak_memory" $side $shape $scale; done
+  done
+  python3 "$root/bench/dialogue_bench.py" "$build/toposort" "$build/bench/output_floor" \
+    --vertices 100 --pairs 100 --runs 1
+  echo "benchmarks ran (smoke sizes; timing not judged)"
+  exit 0
+fi
+
+"$build/bench/graph_bench" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
+  --benchmark_out="$results/shapes.json" --benchmark_out_format=json
+"$build/bench/graph_bench" --sizes --benchmark_out="$results/sizes.json" \
+  --benchmark_out_format=json
+: >"$results/memory.txt"
+for shape in chain random_dag random_dag_grouped random_cyclic; do
+  for side in ours boost; do
+    "$build/bench/peak_memory" $side $shape | tee -a "$results/memory.txt"
+  done
+done
+python3 "$root/bench/dialogue_bench.py" "$build/toposort" "$build/bench/output_floor" \
+  --runs 11 --dir "$results" | tee "$results/dialogue.txt"
+python3 "$root/bench/report.py" "$results" "$root/docs"
