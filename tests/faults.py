@@ -80,6 +80,12 @@ def address_space_cases(program):
 
 
 def hostile_input_cases(program):
+    r = subprocess.run("exec %s <&-" % program, shell=True, capture_output=True, timeout=20)
+    check("closed stdin reads as empty input: count 5, no edges, status 0",
+          r.returncode == 0 and not r.stderr
+          and r.stdout.endswith(b"The Topological order is: \n4, 3, 2, 1, 0, "),
+          "status %d, end %r" % (r.returncode, r.stdout[-80:]))
+
     letters = b"3\n" + b"a" * (100 << 20) + b"\n0 1\n-1 -1\n"
     r = subprocess.run([program], input=letters, capture_output=True, timeout=120)
     check("a 100 MB line of letters is one failed read",
