@@ -4,7 +4,6 @@
 #include <charconv>
 #include <climits>
 #include <iostream>
-#include <string>
 
 // One entry of an adjacency list: the vertex it points to and the entry after it.
 class Node {
@@ -108,27 +107,44 @@ class Graph {
 
   void printAdj() const {
     std::cout << "\nAdjacencies: All Vertices and their respective adj lists:" << std::endl;
-    // Every line is flushed anyway, so each is put together first and handed over in one
-    // write: the listing is most of what a session prints.
-    std::string line;
-    for (int i = 0; i < p_vertexCount; ++i) {
-      line.clear();
-      appendId(line, i);
-      line += "-> ";
+    // The listing is most of what a session prints, and every line of it is flushed. So each
+    // line is put together here and handed to the stream's buffer in one piece, then flushed:
+    // one write per line, and none of the per-piece work of formatted output.
+    std::streambuf* out = std::cout.rdbuf();
+    char line[4096];
+    char* const room = line + sizeof line - 16;  // enough for an id and its ", "
+    for (int i = 0; i < p_vertexCount && std::cout; ++i) {
+      char* p = std::to_chars(line, room, i).ptr;
+      p = append(p, "-> ", 3);
       for (const Node* entry = adj[i]; entry != nullptr; entry = entry->next) {
-        appendId(line, entry->id);
-        line += ", ";
+        if (p >= room) {  // a very long list goes out in pieces; still one flush
+          put(out, line, p);
+          p = line;
+        }
+        p = append(std::to_chars(p, line + sizeof line, entry->id).ptr, ", ", 2);
       }
-      line += '\n';
-      std::cout.write(line.data(), static_cast<std::streamsize>(line.size()));
-      std::cout.flush();
+      *p++ = '\n';
+      put(out, line, p);
+      if (std::cout && out->pubsync() != 0) {
+        std::cout.setstate(std::ios_base::badbit);
+      }
     }
   }
 
-  static void appendId(std::string& line, int id) {
-    char digits[12];
-    char* end = std::to_chars(digits, digits + sizeof digits, id).ptr;
-    line.append(digits, end);
+ private:
+  static char* append(char* p, const char* text, int length) {
+    for (int k = 0; k < length; ++k) {
+      *p++ = text[k];
+    }
+    return p;
+  }
+
+  // A failed write marks the stream, as formatted output would.
+  static void put(std::streambuf* out, const char* begin, const char* end) {
+    std::streamsize length = end - begin;
+    if (std::cout && out->sputn(begin, length) != length) {
+      std::cout.setstate(std::ios_base::badbit);
+    }
   }
 };
 

@@ -1,6 +1,5 @@
-#include <ext/stdio_filebuf.h>
-
 #include <cstdio>
+#include <ext/stdio_filebuf.h>
 #include <iostream>
 #include <limits>
 #include <new>

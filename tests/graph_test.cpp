@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -35,6 +36,59 @@ TEST_F(GraphTest, ListingShowsEveryVertexWithItsEntries) {
             "0-> 1, \n"
             "1-> \n"
             "2-> \n");
+}
+
+TEST_F(GraphTest, ListingOfAVeryLongListIsExact) {
+  // Vertex 0 lists every other vertex: its line is far longer than any buffer of the listing.
+  const int n = 3000;
+  Graph g(n, true);
+  std::string expected = "\nAdjacencies: All Vertices and their respective adj lists:\n0-> ";
+  for (int v = n - 1; v >= 1; --v) {
+    g.addEdge(0, v);
+    expected += std::to_string(v) + ", ";
+  }
+  expected += "\n";
+  for (int v = 1; v < n; ++v) {
+    expected += std::to_string(v) + "-> \n";
+  }
+  g.printAdj();
+  EXPECT_EQ(take(), expected);
+}
+
+// Accepts `room` bytes, then refuses every write, or fails every flush.
+class FailingBuffer : public std::streambuf {
+ public:
+  FailingBuffer(std::streamsize room, bool syncFails) : room(room), syncFails(syncFails) {}
+  std::streamsize written = 0;
+
+ protected:
+  std::streamsize xsputn(const char*, std::streamsize n) override {
+    std::streamsize taken = std::min(n, room - written);
+    written += taken;
+    return taken;
+  }
+  int overflow(int c) override { return xsputn(nullptr, 1) == 1 ? c : traits_type::eof(); }
+  int sync() override { return syncFails ? -1 : 0; }
+
+ private:
+  std::streamsize room;
+  bool syncFails;
+};
+
+TEST_F(GraphTest, ListingStopsAtTheFirstFailedWrite) {
+  Graph g(1000, true);
+  g.addEdge(0, 1);
+  for (bool syncFails : {false, true}) {
+    FailingBuffer failing(syncFails ? 1 << 20 : 100, syncFails);
+    std::streambuf* saved = std::cout.rdbuf(&failing);
+    g.printAdj();
+    bool bad = std::cout.bad();
+    std::cout.rdbuf(saved);  // also clears the state
+    EXPECT_TRUE(bad) << "sync fails: " << syncFails;
+    // Nothing more is written once a write or a flush has failed: with failing flushes not
+    // even the first line after the header.
+    EXPECT_EQ(failing.written, syncFails ? 59 : 100) << "sync fails: " << syncFails;
+  }
 }
 
 TEST_F(GraphTest, EntriesKeepInsertionOrderAndSelfLoopsAreStored) {

@@ -55,7 +55,8 @@ for dir in "$out"/*/; do
   crashes=$(find "$dir/crashes" -name 'id:*' 2>/dev/null | wc -l)
   hangs=$(find "$dir/hangs" -name 'id:*' 2>/dev/null | wc -l)
   echo "$(basename "$dir"): $(get execs_done) executions in $(get run_time) s," \
-    "$(get corpus_count) corpus entries, edge coverage $(get bitmap_cvg)," \
+    "$(get corpus_count) corpus entries, $(get edges_found) of $(get total_edges) edges" \
+    "($(get bitmap_cvg)),"  \
     "crashes $crashes, hangs $hangs"
   found=$((found + crashes + hangs))
 done
