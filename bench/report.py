@@ -88,6 +88,7 @@ def main():
         "set output '%s'" % plot,
         "set title 'Random DAG, 5 pairs per vertex, pairs in random order'",
         "set xlabel 'vertices'", "set ylabel 'ns per list entry'", "set logscale x",
+        "set xrange [700:1.4e6]", "set format x '%.0s%c'",
         "set key top left", "set grid",
         "plot " + ", ".join("'%s' index %d with linespoints lw 2 title '%s %s'"
                             % (data_path, i, kind, side) for i, (kind, side) in enumerate(order)),
