@@ -55,10 +55,10 @@ TEST_F(GraphTest, ListingOfAVeryLongListIsExact) {
   EXPECT_EQ(take(), expected);
 }
 
-// Accepts `room` bytes, then refuses every write, or fails every flush.
+// Accepts `room` bytes and then refuses every write; fails every flush after the first `syncs`.
 class FailingBuffer : public std::streambuf {
  public:
-  FailingBuffer(std::streamsize room, bool syncFails) : room(room), syncFails(syncFails) {}
+  FailingBuffer(std::streamsize room, int syncs) : room(room), syncs(syncs) {}
   std::streamsize written = 0;
 
  protected:
@@ -68,26 +68,43 @@ class FailingBuffer : public std::streambuf {
     return taken;
   }
   int overflow(int c) override { return xsputn(nullptr, 1) == 1 ? c : traits_type::eof(); }
-  int sync() override { return syncFails ? -1 : 0; }
+  int sync() override { return syncs-- > 0 ? 0 : -1; }
 
  private:
   std::streamsize room;
-  bool syncFails;
+  int syncs;
 };
 
 TEST_F(GraphTest, ListingStopsAtTheFirstFailedWrite) {
-  Graph g(1000, true);
-  g.addEdge(0, 1);
-  for (bool syncFails : {false, true}) {
-    FailingBuffer failing(syncFails ? 1 << 20 : 100, syncFails);
+  const std::streamsize header = 59;  // "\nAdjacencies: ...:\n"
+  Graph longList(3000, true);         // vertex 0's line is written in pieces
+  for (int v = 1; v < 3000; ++v) {
+    longList.addEdge(0, v);
+  }
+  Graph shortLists(1000, true);  // "0-> 1, \n", then "1-> \n" and so on
+  shortLists.addEdge(0, 1);
+  struct Case {
+    const char* why;
+    const Graph& g;
+    std::streamsize room;
+    int syncs;
+    std::streamsize written;
+  };
+  const Case cases[] = {
+      {"a write fails within a line's pieces", longList, header + 1000, 1 << 20, header + 1000},
+      {"a write fails after some lines", shortLists, 100, 1 << 20, 100},
+      {"the flush of the first line fails", shortLists, 1 << 20, 1, header + 8},
+      {"the flush of the header fails", shortLists, 1 << 20, 0, header},
+  };
+  for (const Case& c : cases) {
+    FailingBuffer failing(c.room, c.syncs);
     std::streambuf* saved = std::cout.rdbuf(&failing);
-    g.printAdj();
+    c.g.printAdj();
     bool bad = std::cout.bad();
     std::cout.rdbuf(saved);  // also clears the state
-    EXPECT_TRUE(bad) << "sync fails: " << syncFails;
-    // Nothing more is written once a write or a flush has failed: with failing flushes not
-    // even the first line after the header.
-    EXPECT_EQ(failing.written, syncFails ? 59 : 100) << "sync fails: " << syncFails;
+    EXPECT_TRUE(bad) << c.why;
+    // Nothing more is written once a write or a flush has failed.
+    EXPECT_EQ(failing.written, c.written) << c.why;
   }
 }
 
