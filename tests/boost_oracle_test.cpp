@@ -36,20 +36,6 @@ std::vector<int> boostOrder(int n, const Pairs& pairs) {
   return std::vector<int>(finished.rbegin(), finished.rend());
 }
 
-std::vector<int> ourOrder(int n, const Pairs& pairs) {
-  Graph g(n, true);
-  for (const auto& p : pairs) {
-    g.addEdge(p.first, p.second);
-  }
-  DepthFirstOrder dfo(&g);
-  std::stack<int> copyStack(dfo.reversePostStack);
-  std::vector<int> order;
-  for (; !copyStack.empty(); copyStack.pop()) {
-    order.push_back(copyStack.top());
-  }
-  return order;
-}
-
 using BoostOracleTest = CapturedOutput;
 
 TEST_F(BoostOracleTest, SameOrderOnRandomGraphsWithCyclesLoopsAndRepeats) {
@@ -67,7 +53,7 @@ TEST_F(BoostOracleTest, SameOrderOnRandomGraphsWithCyclesLoopsAndRepeats) {
         pairs.emplace_back(a, b);
       }
     }
-    ASSERT_EQ(ourOrder(n, pairs), boostOrder(n, pairs)) << "round " << round;
+    ASSERT_EQ(orderOf(n, pairs), boostOrder(n, pairs)) << "round " << round;
     take();
   }
 }
@@ -95,7 +81,7 @@ TEST_F(BoostOracleTest, AcyclicGraphsGetATopologicalOrder) {
       }
       pairs.emplace_back(a, b);
     }
-    std::vector<int> order = ourOrder(n, pairs);
+    std::vector<int> order = orderOf(n, pairs);
     ASSERT_EQ(order, boostOrder(n, pairs)) << "round " << round;
     std::vector<int> position(n, -1);
     for (int i = 0; i < static_cast<int>(order.size()); ++i) {

@@ -18,26 +18,6 @@ static_assert(!std::is_copy_constructible<DepthFirstOrder>::value &&
                   !std::is_copy_assignable<DepthFirstOrder>::value,
               "DepthFirstOrder must not be copied");
 
-// The stack from the top down, drained from a copy.
-std::vector<int> orderOf(const DepthFirstOrder& dfo) {
-  std::stack<int> copyStack(dfo.reversePostStack);
-  std::vector<int> order;
-  while (!copyStack.empty()) {
-    order.push_back(copyStack.top());
-    copyStack.pop();
-  }
-  return order;
-}
-
-std::vector<int> orderOf(int n, const std::vector<std::pair<int, int>>& edges) {
-  Graph g(n, true);
-  for (const auto& e : edges) {
-    g.addEdge(e.first, e.second);
-  }
-  DepthFirstOrder dfo(&g);
-  return orderOf(dfo);
-}
-
 TEST_F(DepthFirstOrderTest, OrderRules) {
   struct Case {
     const char* why;
