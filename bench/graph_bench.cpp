@@ -14,6 +14,7 @@
 #include "boost_side.h"
 #include "depth_first_order.h"
 #include "graph.h"
+#include "ours_side.h"
 #include "shapes.h"
 
 namespace {
@@ -52,9 +53,7 @@ void buildOurs(benchmark::State& state, const shapes::Shape& s) {
   NullBuffer quiet;
   for (auto _ : state) {
     auto g = std::make_unique<Graph>(s.vertices, true);
-    for (const auto& p : s.pairs) {
-      g->addEdge(p.first, p.second);
-    }
+    ours_side::build(*g, s.pairs);
     benchmark::DoNotOptimize(g->getAdjVertices(0));
     state.PauseTiming();  // releasing the graph isn't building it
     g.reset();
@@ -78,9 +77,7 @@ void buildBoost(benchmark::State& state, const shapes::Shape& s) {
 void orderOurs(benchmark::State& state, const shapes::Shape& s) {
   NullBuffer quiet;
   Graph g(s.vertices, true);
-  for (const auto& p : s.pairs) {
-    g.addEdge(p.first, p.second);
-  }
+  ours_side::build(g, s.pairs);
   for (auto _ : state) {
     DepthFirstOrder dfo(&g);
     benchmark::DoNotOptimize(dfo.reversePostStack.top());

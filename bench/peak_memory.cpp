@@ -12,6 +12,7 @@
 #include "boost_side.h"
 #include "depth_first_order.h"
 #include "graph.h"
+#include "ours_side.h"
 #include "shapes.h"
 
 namespace {
@@ -35,9 +36,7 @@ int main(int argc, char** argv) {
   std::size_t orderSize = 0;
   if (ours) {
     Graph g(s.vertices, true);
-    for (const auto& p : s.pairs) {
-      g.addEdge(p.first, p.second);
-    }
+    ours_side::build(g, s.pairs);
     DepthFirstOrder dfo(&g);
     orderSize = dfo.reversePostStack.size();
   } else {
