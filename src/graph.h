@@ -1,6 +1,7 @@
 #ifndef TOPOSORT_GRAPH_H
 #define TOPOSORT_GRAPH_H
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <iostream>
@@ -115,13 +116,13 @@ class Graph {
     char* const room = line + sizeof line - 16;  // enough for an id and its ", "
     for (int i = 0; i < p_vertexCount && std::cout; ++i) {
       char* p = std::to_chars(line, room, i).ptr;
-      p = append(p, "-> ", 3);
+      p = std::copy_n("-> ", 3, p);
       for (const Node* entry = adj[i]; entry != nullptr; entry = entry->next) {
         if (p >= room) {  // a very long list goes out in pieces; still one flush
           put(out, line, p);
           p = line;
         }
-        p = append(std::to_chars(p, line + sizeof line, entry->id).ptr, ", ", 2);
+        p = std::copy_n(", ", 2, std::to_chars(p, line + sizeof line, entry->id).ptr);
       }
       *p++ = '\n';
       put(out, line, p);
@@ -132,13 +133,6 @@ class Graph {
   }
 
  private:
-  static char* append(char* p, const char* text, int length) {
-    for (int k = 0; k < length; ++k) {
-      *p++ = text[k];
-    }
-    return p;
-  }
-
   // A failed write marks the stream, as formatted output would.
   static void put(std::streambuf* out, const char* begin, const char* end) {
     std::streamsize length = end - begin;
