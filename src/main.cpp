@@ -1,10 +1,21 @@
 #include <cstdio>
-#include <ext/stdio_filebuf.h>
 #include <iostream>
 #include <limits>
 #include <new>
 #include <optional>
 #include <stack>
+
+// GNU's C++ library offers a stream buffer over a C stream whose size we choose; elsewhere
+// std::cout is used as it is. The bytes and the flushes are the same either way.
+#if defined(__GLIBCXX__)
+#include <ext/stdio_filebuf.h>
+#define TOPOSORT_OWN_OUTPUT_BUFFER 1
+#endif
+
+#if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
+#endif
 
 #include "depth_first_order.h"
 #include "graph.h"
@@ -20,9 +31,9 @@ namespace {
 constexpr int maxVertexCount = TOPOSORT_MAX_VERTEX_COUNT;
 }  // namespace
 
-// Reads one integer, asking again after anything that isn't one. At end of input it returns -1,
-// which ends the edge entry like a negative pair, so the run can never wait for input that
-// cannot come or repeat its message forever.
+// Reads one integer, asking again after anything that isn't one. At end of input, or when the
+// input breaks off with a read error, it returns -1, which ends the edge entry like a negative
+// pair, so the run can never wait for input that cannot come or repeat its message forever.
 int getIntegerInput() {
   int num = 0;
   std::cin >> num;
@@ -39,6 +50,14 @@ int getIntegerInput() {
 }
 
 int main() {
+#if defined(_WIN32)
+  // Text mode would add a carriage return to every line written and treat Ctrl-Z as the end of
+  // input; the dialogue's bytes are to be the same as everywhere else.
+  _setmode(_fileno(stdin), _O_BINARY);
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
+#endif
+#if defined(TOPOSORT_OWN_OUTPUT_BUFFER)
   // A buffer of the stream's own for standard output instead of C stdio's: a session's output
   // is millions of short, flushed lines, and the detour through stdio costs more than the
   // writes themselves. Without memory for it the shared one serves: slower, the same bytes.
@@ -50,6 +69,7 @@ int main() {
     std::cout.rdbuf(&*outBuffer);
   } catch (const std::bad_alloc&) {
   }
+#endif
   int status = 0;
   try {
     std::cout << "Directed Graphs - Topological Sort via DFS (Solution) \n";
@@ -100,12 +120,20 @@ int main() {
     std::cout << "Out of memory: the graph is too large for this machine." << std::endl;
     status = 1;
   }
-  // A run that lost its output must not report success.
+  // A run that lost its output, or whose input broke off with an error rather than ending,
+  // must not report success. std::cin reads through C's stdin, which keeps the error apart from
+  // the end of input that the stream alone can't tell from it.
   bool written = static_cast<bool>(std::cout.flush());
+#if defined(TOPOSORT_OWN_OUTPUT_BUFFER)
   std::cout.rdbuf(sharedBuffer);  // before outBuffer goes
+#endif
   if (!written) {
     std::cerr << "toposort: write error on standard output" << std::endl;
-    return 1;
+    status = 1;
+  }
+  if (std::ferror(stdin)) {
+    std::cerr << "toposort: read error on standard input" << std::endl;
+    status = 1;
   }
   return status;
 }

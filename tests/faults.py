@@ -3,10 +3,15 @@
 memory that runs out (at each allocation in turn, and under a bounded address space), and
 hostile input.
 
-usage: faults.py PROGRAM ALLOC_LIMIT_PROGRAM [--no-address-limit]
+usage: faults.py PROGRAM [--alloc-limit-program P] [--no-address-limit] [--wrapper W] [--windows]
+
+--windows: the program is a Windows build (run through --wrapper, such as wine): only the faults
+that exist there, and a reader that has gone is a failed write (Windows has no SIGPIPE).
 """
 
+import argparse
 import os
+import shlex
 import resource
 import signal
 import subprocess
@@ -14,6 +19,7 @@ import sys
 
 SESSION = b"4\n0 1\n1 2\n0 2\n2 3\n3 3\n-1 -1\n"
 WRITE_ERROR = b"toposort: write error on standard output\n"
+READ_ERROR = b"toposort: read error on standard input\n"
 OUT_OF_MEMORY = b"Out of memory: the graph is too large for this machine.\n"
 failures = []
 
@@ -25,7 +31,7 @@ def check(what, ok, detail=""):
 
 
 def run(program, **kwargs):
-    return subprocess.run([program], input=SESSION, capture_output=False, timeout=20, **kwargs)
+    return subprocess.run(program, input=SESSION, capture_output=False, timeout=20, **kwargs)
 
 
 def address_limited(limit):
@@ -42,7 +48,7 @@ def out_of_memory_cleanly(r):
 def address_space_cases(program):
     """Memory that runs out under a bounded address space, at each phase of a run."""
     def run_limited(data, limit):
-        return subprocess.run([program], input=data, capture_output=True, timeout=60,
+        return subprocess.run(program, input=data, capture_output=True, timeout=60,
                               preexec_fn=address_limited(limit))
 
     small = b"100\n-1 -1\n"
@@ -80,32 +86,36 @@ def address_space_cases(program):
 
 
 def hostile_input_cases(program):
-    r = subprocess.run("exec %s <&-" % program, shell=True, capture_output=True, timeout=20)
-    check("closed stdin reads as empty input: count 5, no edges, status 0",
-          r.returncode == 0 and not r.stderr
-          and r.stdout.endswith(b"The Topological order is: \n4, 3, 2, 1, 0, "),
-          "status %d, end %r" % (r.returncode, r.stdout[-80:]))
+    # A read that fails with an error (a closed stdin, a directory) ends the entry as the end of
+    # input would, but the run must not claim success.
+    empty_report = b"The Topological order is: \n4, 3, 2, 1, 0, "
+    r = subprocess.run("exec %s <&-" % shlex.join(program), shell=True, capture_output=True,
+                       timeout=20)
+    check("closed stdin: the report of 5 vertices, a read error, status 1",
+          r.returncode == 1 and r.stderr == READ_ERROR and r.stdout.endswith(empty_report),
+          "status %d, stderr %r, end %r" % (r.returncode, r.stderr, r.stdout[-80:]))
+    directory = os.open(os.path.dirname(os.path.abspath(__file__)), os.O_RDONLY)
+    r = subprocess.run(program, stdin=directory, capture_output=True, timeout=20)
+    os.close(directory)
+    check("stdin a directory: the report of 5 vertices, a read error, status 1",
+          r.returncode == 1 and r.stderr == READ_ERROR and r.stdout.endswith(empty_report),
+          "status %d, stderr %r, end %r" % (r.returncode, r.stderr, r.stdout[-80:]))
 
     letters = b"3\n" + b"a" * (100 << 20) + b"\n0 1\n-1 -1\n"
-    r = subprocess.run([program], input=letters, capture_output=True, timeout=120)
+    r = subprocess.run(program, input=letters, capture_output=True, timeout=120)
     check("a 100 MB line of letters is one failed read",
           r.returncode == 0 and r.stdout.count(b"That's not an integer") == 1
           and r.stdout.endswith(b"The Topological order is: \n2, 0, 1, "),
           "status %d, end %r" % (r.returncode, r.stdout[-120:]))
 
 
-def main():
-    program, limited = sys.argv[1], sys.argv[2]
-    if "--no-address-limit" not in sys.argv:
-        address_space_cases(program)
-    hostile_input_cases(program)
-
+def output_cases(program, windows):
     with open("/dev/full", "wb") as full:
         r = run(program, stdout=full, stderr=subprocess.PIPE)
     check("stdout on /dev/full gives status 1 and one line on stderr",
           r.returncode == 1 and r.stderr == WRITE_ERROR, "%d %r" % (r.returncode, r.stderr))
 
-    r = subprocess.run("exec %s >&-" % program, shell=True, input=SESSION,
+    r = subprocess.run("exec %s >&-" % shlex.join(program), shell=True, input=SESSION,
                        stderr=subprocess.PIPE, timeout=20)
     check("closed stdout gives status 1 and one line on stderr",
           r.returncode == 1 and r.stderr == WRITE_ERROR, "%d %r" % (r.returncode, r.stderr))
@@ -119,15 +129,17 @@ def main():
         def setup(ignore=ignore):
             signal.signal(signal.SIGPIPE, signal.SIG_IGN if ignore else signal.SIG_DFL)
 
-        r = subprocess.run([program], input=big, stdout=write_end, stderr=subprocess.PIPE,
+        r = subprocess.run(program, input=big, stdout=write_end, stderr=subprocess.PIPE,
                            preexec_fn=setup, timeout=20)
         os.close(write_end)
-        expected = (1, WRITE_ERROR) if ignore else (-signal.SIGPIPE, b"")
+        expected = (1, WRITE_ERROR) if ignore or windows else (-signal.SIGPIPE, b"")
         check("gone reader, SIGPIPE %s, ends promptly" % ("ignored" if ignore else "default"),
               (r.returncode, r.stderr) == expected, "%d %r" % (r.returncode, r.stderr))
 
+
+def allocation_cases(program, limited):
     # The whole session with every allocation point made to fail in turn.
-    normal = subprocess.run([program], input=SESSION, capture_output=True, timeout=20).stdout
+    normal = subprocess.run(program, input=SESSION, capture_output=True, timeout=20).stdout
     limit, reached_end = 0, False
     while not reached_end and limit < 10000:
         env = dict(os.environ, TOPOSORT_ALLOC_LIMIT=str(limit))
@@ -145,6 +157,23 @@ def main():
         limit += 1
     check("out of memory at each of %d allocations: the output so far, one line, status 1"
           % (limit - 1), reached_end and not failures)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("program")
+    parser.add_argument("--alloc-limit-program")
+    parser.add_argument("--no-address-limit", action="store_true")
+    parser.add_argument("--wrapper", default="", help="command put in front of the program")
+    parser.add_argument("--windows", action="store_true")
+    args = parser.parse_args()
+    program = shlex.split(args.wrapper) + [args.program]
+    if not args.no_address_limit and not args.windows:
+        address_space_cases(program)
+    hostile_input_cases(program)
+    output_cases(program, args.windows)
+    if args.alloc_limit_program:
+        allocation_cases(program, args.alloc_limit_program)
     return 1 if failures else 0
 
 
