@@ -60,6 +60,9 @@ def main():
     with open(os.path.join(results, "dialogue.txt")) as f:
         dialogue = f.read().strip()
     ratio = float(re.search(r"ratio toposort/floor: ([\d.]+)", dialogue).group(1))
+    with open(os.path.join(results, "dialogue-libcxx.txt")) as f:
+        dialogue_libcxx = f.read().strip()
+    ratio_libcxx = float(re.search(r"ratio toposort/floor: ([\d.]+)", dialogue_libcxx).group(1))
 
     rows = []
     for key, label in SHAPES:
@@ -134,6 +137,16 @@ end of line is a flush), alternating runs (`bench/dialogue_bench.py`):
 
 Ratio toposort/floor: **%.3f**.
 
+The same session and floor with both built by clang with LLVM's libc++
+(`CXX=clang++ CXXFLAGS=-stdlib=libc++ LDFLAGS=-stdlib=libc++`), where the output goes through the
+plain `std::cout`, since the stream buffer of GNU's library that the GNU build uses isn't there:
+
+```text
+%s
+```
+
+Ratio toposort/floor with libc++: **%.3f**.
+
 ## Reading the figures
 
 - Ordering touches each list entry once. With the pairs grouped by source, the nodes of a list
@@ -146,7 +159,7 @@ Ratio toposort/floor: **%.3f**.
   linked-list layout, which is the graph's design.
 - Building costs a heap allocation per node and the walk of the list that the duplicate check
   prescribes; on random pairs that walk is again a chain of cache misses.
-""" % (when, machine(context), "\n".join(rows), dialogue, ratio)
+""" % (when, machine(context), "\n".join(rows), dialogue, ratio, dialogue_libcxx, ratio_libcxx)
     with open(os.path.join(docs, "benchmarks.md"), "w") as f:
         f.write(text)
     print("wrote %s and %s" % (os.path.join(docs, "benchmarks.md"), plot))

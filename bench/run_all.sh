@@ -16,6 +16,13 @@ cmake --build "$build" -j"$(nproc)" --target toposort output_floor graph_bench p
 results=$build/bench-results
 mkdir -p "$results"
 
+# The dialogue once more as built with clang and LLVM's libc++, where the plain standard stream
+# writes the output.
+libcxx_build=${BENCH_LIBCXX_BUILD:-$root/build-bench-libcxx}
+CXX=clang++ CXXFLAGS=-stdlib=libc++ LDFLAGS=-stdlib=libc++ \
+  cmake -S "$root" -B "$libcxx_build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+cmake --build "$libcxx_build" -j"$(nproc)" --target toposort output_floor >/dev/null
+
 if $smoke; then
   scale=0.001
   "$build/bench/graph_bench" --scale=$scale --benchmark_min_time=0.001 --benchmark_format=console
@@ -25,6 +32,8 @@ if $smoke; then
     for side in ours boost; do "$build/bench/peak_memory" $side $shape $scale; done
   done
   python3 "$root/bench/dialogue_bench.py" "$build/toposort" "$build/bench/output_floor" \
+    --vertices 100 --pairs 100 --runs 1
+  python3 "$root/bench/dialogue_bench.py" "$libcxx_build/toposort" "$libcxx_build/bench/output_floor" \
     --vertices 100 --pairs 100 --runs 1
   echo "benchmarks ran (smoke sizes; timing not judged)"
   exit 0
@@ -42,4 +51,6 @@ for shape in chain random_dag random_dag_grouped random_cyclic; do
 done
 python3 "$root/bench/dialogue_bench.py" "$build/toposort" "$build/bench/output_floor" \
   --runs 11 --dir "$results" | tee "$results/dialogue.txt"
+python3 "$root/bench/dialogue_bench.py" "$libcxx_build/toposort" "$libcxx_build/bench/output_floor" \
+  --runs 11 --dir "$results" | tee "$results/dialogue-libcxx.txt"
 python3 "$root/bench/report.py" "$results" "$root/docs"
