@@ -10,6 +10,7 @@ that exist there, and a reader that has gone is a failed write (Windows has no S
 """
 
 import argparse
+import concurrent.futures
 import os
 import shlex
 import resource
@@ -137,8 +138,9 @@ def output_cases(program, windows):
               (r.returncode, r.stderr) == expected, "%d %r" % (r.returncode, r.stderr))
 
 
-def allocation_cases(program, limited):
-    # The whole session with every allocation point made to fail in turn.
+def allocation_cases(program, limited, valgrind):
+    """The whole session with every allocation point made to fail in turn; with valgrind, each
+    point once more under memcheck, which must find no error and no leak."""
     normal = subprocess.run(program, input=SESSION, capture_output=True, timeout=20).stdout
     limit, reached_end = 0, False
     while not reached_end and limit < 10000:
@@ -157,6 +159,28 @@ def allocation_cases(program, limited):
         limit += 1
     check("out of memory at each of %d allocations: the output so far, one line, status 1"
           % (limit - 1), reached_end and not failures)
+    if not valgrind or not reached_end:
+        return
+
+    # The replaced operator new is the one under test, so memcheck must leave it in place.
+    memcheck = [valgrind, "-q", "--error-exitcode=99", "--leak-check=full",
+                "--show-leak-kinds=all", "--errors-for-leak-kinds=all",
+                "--soname-synonyms=somalloc=nouserintercepts", limited]
+
+    def under_memcheck(point):
+        env = dict(os.environ, TOPOSORT_ALLOC_LIMIT=str(point))
+        r = subprocess.run(memcheck, input=SESSION, capture_output=True, env=env, timeout=120)
+        return point, r
+
+    points = range(limit)  # the last one is the session that runs through
+    with concurrent.futures.ThreadPoolExecutor(os.cpu_count() or 2) as pool:
+        bad = [(point, r) for point, r in pool.map(under_memcheck, points)
+               if r.returncode not in (0, 1) or r.stderr.replace(WRITE_ERROR, b"")]
+    for point, r in bad[:3]:
+        print("memcheck, allocation %d: status %d\n%s"
+              % (point, r.returncode, r.stderr.decode("utf-8", "replace")[-3000:]))
+    check("under memcheck, no error and no leak at each of %d failure points and in the run "
+          "that completes" % (len(points) - 1), not bad, "%d runs failed" % len(bad))
 
 
 def main():
@@ -166,6 +190,7 @@ def main():
     parser.add_argument("--no-address-limit", action="store_true")
     parser.add_argument("--wrapper", default="", help="command put in front of the program")
     parser.add_argument("--windows", action="store_true")
+    parser.add_argument("--valgrind", help="also run each allocation point under memcheck")
     args = parser.parse_args()
     program = shlex.split(args.wrapper) + [args.program]
     if not args.no_address_limit and not args.windows:
@@ -173,7 +198,7 @@ def main():
     hostile_input_cases(program)
     output_cases(program, args.windows)
     if args.alloc_limit_program:
-        allocation_cases(program, args.alloc_limit_program)
+        allocation_cases(program, args.alloc_limit_program, args.valgrind)
     return 1 if failures else 0
 
 
