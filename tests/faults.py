@@ -71,9 +71,10 @@ def address_space_cases(program):
           out_of_memory_cleanly(r) and b"NOTE" in r.stdout and b"Enter pairs" not in r.stdout,
           "status %d, end %r" % (r.returncode, r.stdout[-120:]))
 
-    # 10,000 distinct pairs among 100 vertices need about 320 KiB of nodes.
+    # 10,000 distinct pairs among 100 vertices need 160 KiB of nodes or more, more than the
+    # room left above the base (which is itself up to 64 KiB above the least that serves).
     pairs = b"".join(b"%d %d\n" % (i // 100, i % 100) for i in range(10000))
-    r = run_limited(b"100\n" + pairs + b"-1 -1\n", base + (128 << 10))
+    r = run_limited(b"100\n" + pairs + b"-1 -1\n", base + (64 << 10))
     check("memory runs out while pairs are entered: message, status 1",
           out_of_memory_cleanly(r) and b"Adjacencies" in r.stdout
           and b"Ready to perform" not in r.stdout,
@@ -165,7 +166,9 @@ def allocation_cases(program, limited, valgrind):
     # The replaced operator new is the one under test, so memcheck must leave it in place.
     memcheck = [valgrind, "-q", "--error-exitcode=99", "--leak-check=full",
                 "--show-leak-kinds=all", "--errors-for-leak-kinds=all",
-                "--soname-synonyms=somalloc=nouserintercepts", limited]
+                "--soname-synonyms=somalloc=nouserintercepts",
+                "--suppressions=" + os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                                 "valgrind.supp"), limited]
 
     def under_memcheck(point):
         env = dict(os.environ, TOPOSORT_ALLOC_LIMIT=str(point))
