@@ -74,6 +74,30 @@ void buildBoost(benchmark::State& state, const shapes::Shape& s) {
   perEntry(state, s);
 }
 
+// Releasing a built graph: ours frees its head array and its chunks of nodes, Boost its vectors.
+void teardownOurs(benchmark::State& state, const shapes::Shape& s) {
+  NullBuffer quiet;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto g = std::make_unique<Graph>(s.vertices, true);
+    ours_side::build(*g, s.pairs);
+    state.ResumeTiming();
+    g.reset();
+  }
+  perEntry(state, s);
+}
+
+void teardownBoost(benchmark::State& state, const shapes::Shape& s) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto bg = std::make_unique<boost_side::BoostGraph>(s.vertices);
+    boost_side::build(*bg, s.pairs);
+    state.ResumeTiming();
+    bg.reset();
+  }
+  perEntry(state, s);
+}
+
 void orderOurs(benchmark::State& state, const shapes::Shape& s) {
   NullBuffer quiet;
   Graph g(s.vertices, true);
@@ -113,11 +137,12 @@ int main(int argc, char** argv) {
   argc = kept;
 
   using Fn = void (*)(benchmark::State&, const shapes::Shape&);
-  const std::pair<const char*, Fn> kinds[] = {{"build/ours", buildOurs},
-                                              {"build/boost", buildBoost},
-                                              {"order/ours", orderOurs},
-                                              {"order/boost", orderBoost}};
+  const std::pair<const char*, Fn> kinds[] = {
+      {"build/ours", buildOurs},       {"build/boost", buildBoost},
+      {"order/ours", orderOurs},       {"order/boost", orderBoost},
+      {"teardown/ours", teardownOurs}, {"teardown/boost", teardownBoost}};
   std::vector<std::pair<std::string, double>> runs;
+  std::size_t kindCount = sizes ? 4 : sizeof kinds / sizeof kinds[0];  // the plot: build, order
   if (sizes) {
     for (double s : {0.001, 0.003, 0.01, 0.03, 0.1, 0.3, 1.0}) {
       runs.emplace_back("random_dag", s * scale);
@@ -128,7 +153,8 @@ int main(int argc, char** argv) {
     }
   }
   for (const auto& run : runs) {
-    for (const auto& kind : kinds) {
+    for (std::size_t k = 0; k < kindCount; ++k) {
+      const auto& kind = kinds[k];
       std::string label = std::string(kind.first) + "/" + run.first;
       if (sizes) {
         label += "/" + std::to_string(shapeOf(run.first, run.second).vertices);
@@ -136,10 +162,14 @@ int main(int argc, char** argv) {
       Fn fn = kind.second;
       std::string name = run.first;
       double sc = run.second;
-      benchmark::RegisterBenchmark(
-          label.c_str(), [fn, name, sc](benchmark::State& state) { fn(state, shapeOf(name, sc)); })
-          ->Unit(benchmark::kMillisecond)
-          ->UseRealTime();
+      auto* bench = benchmark::RegisterBenchmark(
+          label.c_str(), [fn, name, sc](benchmark::State& state) { fn(state, shapeOf(name, sc)); });
+      bench->Unit(benchmark::kMillisecond)->UseRealTime();
+      if (k >= 4) {
+        // Each run of a teardown builds its graph first, untimed; a fixed count keeps the
+        // untimed part from growing with how fast the timed part is.
+        bench->Iterations(5);
+      }
     }
   }
   benchmark::Initialize(&argc, argv);

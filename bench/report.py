@@ -68,9 +68,10 @@ def main():
     for key, label in SHAPES:
         bo, bb = shapes["build/ours/" + key], shapes["build/boost/" + key]
         oo, ob = shapes["order/ours/" + key], shapes["order/boost/" + key]
-        rows.append("| %s | %.1f | %.1f | %.2f | %.1f | %.1f | %.2f | %.1f | %.1f |" % (
-            label, bo, bb, bo / bb, oo, ob, oo / ob, memory[("ours", key)],
-            memory[("boost", key)]))
+        to, tb = shapes["teardown/ours/" + key], shapes["teardown/boost/" + key]
+        mo, mb = memory[("ours", key)], memory[("boost", key)]
+        rows.append("| %s | %.1f | %.1f | %.2f | %.1f | %.1f | %.2f | %.2f | %.1f | %.3f | %.1f | %.1f | %.2f |"
+                    % (label, bo, bb, bo / bb, oo, ob, oo / ob, to, tb, to / tb, mo, mb, mo / mb))
 
     # The plot: time per entry against the size of the random DAG.
     points = {}
@@ -116,11 +117,12 @@ Ours: `Graph::addEdge` for every pair, then `DepthFirstOrder`. Boost:
 `depth_first_search` with the finish order pushed onto a `std::stack<int>`. Time per list entry
 (per pair), median of 3 repetitions of Google Benchmark; ratio is ours/Boost. Building includes
 the duplicate check of every pair that our graph prescribes; Boost stores parallel edges
-instead. Peak memory is the growth of the peak resident size of a process that builds and orders
-one structure (`bench/peak_memory`), per entry.
+instead. Teardown is the release of a built graph (5 runs, each on a graph built untimed).
+Peak memory is the growth of the peak resident size of a process that builds and orders one
+structure (`bench/peak_memory`), per entry.
 
-| shape | build ours ns | build Boost ns | build ratio | order ours ns | order Boost ns | order ratio | peak ours B | peak Boost B |
-|---|---|---|---|---|---|---|---|---|
+| shape | build ours ns | build Boost ns | build ratio | order ours ns | order Boost ns | order ratio | teardown ours ns | teardown Boost ns | teardown ratio | peak ours B | peak Boost B | peak ratio |
+|---|---|---|---|---|---|---|---|---|---|---|---|---|
 %s
 
 ![time per entry against graph size](benchmarks.png)
@@ -149,16 +151,20 @@ Ratio toposort/floor with libc++: **%.3f**.
 
 ## Reading the figures
 
-- Ordering touches each list entry once. With the pairs grouped by source, the nodes of a list
-  lie next to each other in memory, and our order is faster than Boost's: its frames are
-  smaller and it checks one byte per vertex where Boost keeps a colour.
-- With the pairs in random order, every entry of a list is a separate node allocated at another
-  time, so following `next` is a cache miss where Boost reads the next element of an array.
-  The profile of the order (perf) has the two dependent loads, the node and the visited flag of
-  its id, as its only hot spots; nothing else of ours shows up. That is the price of the
-  linked-list layout, which is the graph's design.
-- Building costs a heap allocation per node and the walk of the list that the duplicate check
-  prescribes; on random pairs that walk is again a chain of cache misses.
+- Each list grows inside blocks of its own, carved from chunks that the graph owns: 4 nodes
+  (one 64-byte cache line), then 8, 16, 32 and 64. Following `next` along a list stays within
+  a line, or within a few adjacent lines, so with pairs in random order a list of ten entries
+  is two cache misses instead of ten, and the duplicate check that building does on every pair
+  walks the same short run of memory.
+- Ordering touches each list entry once and checks one byte per vertex, where Boost keeps a
+  colour per vertex and a larger frame per pending call. On the random graph with cycles, whose
+  lists are longest (ten entries on average), the two are closest: there Boost reads its
+  entries from one array per vertex, we from two blocks.
+- Teardown frees the head array and the chunks, a few hundred allocations for millions of
+  entries, where Boost frees one vector per vertex.
+- Peak memory: a block of 4 serves even a list of one entry, so the chain, whose lists all have
+  one entry, takes 64 bytes of nodes per entry; the random shapes fill their blocks better and
+  need less than the linked nodes did, each of which carried the allocator's own header.
 """ % (when, machine(context), "\n".join(rows), dialogue, ratio, dialogue_libcxx, ratio_libcxx)
     with open(os.path.join(docs, "benchmarks.md"), "w") as f:
         f.write(text)

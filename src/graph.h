@@ -4,7 +4,10 @@
 #include <algorithm>
 #include <charconv>
 #include <climits>
+#include <cstddef>
+#include <cstring>
 #include <iostream>
+#include <new>
 
 // One entry of an adjacency list: the vertex it points to and the entry after it.
 class Node {
@@ -15,6 +18,96 @@ class Node {
   explicit Node(int _id) : id(_id), next(nullptr) {}
 };
 
+// Where the nodes of the adjacency lists live. A node allocated on its own lands wherever the
+// allocator had room when its pair was typed, so with pairs in random order every step along a
+// list is a cache miss. Here each list grows inside blocks of its own, and its next entry goes
+// in the slot right after its last one while that block has room. A list's first block holds 4
+// nodes (one 64-byte cache line), each further one twice as many as the one before, up to 64,
+// so a short list takes one line and a long one a few runs of adjacent lines. Where the blocks
+// start follows from the position in the list alone (0, 4, 12, 28, 60, then every 64), so a
+// node needs nothing beyond its id and next. The blocks are carved out of chunks that start at
+// 2 KiB and double up to 1 MiB: a small graph takes little, a large one few allocations, and
+// they are released chunk by chunk.
+class NodeBlocks {
+ public:
+  NodeBlocks() : newest(nullptr), nextFree(nullptr), end(nullptr), chunkLines(firstChunk) {}
+
+  ~NodeBlocks() {
+    while (newest != nullptr) {
+      Line* previous = linkOf(newest);
+      delete[] newest;
+      newest = previous;
+    }
+  }
+
+  NodeBlocks(const NodeBlocks&) = delete;
+  NodeBlocks& operator=(const NodeBlocks&) = delete;
+
+  // A new node for the entry at `position` of a list (0 for its head) whose last entry so far
+  // is `last` (null for an empty list). Throws std::bad_alloc, changing nothing, when a new
+  // block is needed and no memory is left.
+  Node* place(Node* last, int position, int id) {
+    if (last != nullptr && !startsBlock(position)) {
+      return new (last + 1) Node(id);  // the slot after `last`, in last's own block
+    }
+    std::size_t lines = (blockNodes(position) * sizeof(Node) + sizeof(Line) - 1) / sizeof(Line);
+    if (static_cast<std::size_t>(end - nextFree) < lines) {
+      grow();
+    }
+    Node* first = new (nextFree->bytes) Node(id);
+    nextFree += lines;
+    return first;
+  }
+
+  // Whether the entry at `position` of a list opens a block of its own.
+  static bool startsBlock(int position) {
+    if (position < largestBlockStart) {
+      int following = position + 4;  // 4, 8, 16, 32: a power of two where a block starts
+      return (following & (following - 1)) == 0;
+    }
+    return (position - largestBlockStart) % largestBlock == 0;
+  }
+
+  // The number of nodes of the block that the entry at `position` opens.
+  static std::size_t blockNodes(int position) {
+    return position < largestBlockStart ? static_cast<std::size_t>(position) + 4 : largestBlock;
+  }
+
+ private:
+  struct alignas(64) Line {
+    unsigned char bytes[64];
+  };
+  static constexpr int largestBlock = 64;                                // nodes
+  static constexpr int largestBlockStart = 60;                           // 4 + 8 + 16 + 32
+  static constexpr std::size_t firstChunk = 2048 / sizeof(Line);         // lines
+  static constexpr std::size_t largestChunk = (1 << 20) / sizeof(Line);  // lines
+  static_assert(sizeof(Line) % sizeof(Node) == 0, "a line holds whole nodes");
+  static_assert(largestBlock * sizeof(Node) < firstChunk * sizeof(Line),
+                "the largest block fits a chunk beside its link");
+
+  Line* newest;  // the newest chunk; its first line holds the address of the one before
+  Line* nextFree;
+  Line* end;
+  std::size_t chunkLines;
+
+  static Line* linkOf(Line* chunk) {
+    Line* previous;
+    std::memcpy(&previous, chunk->bytes, sizeof previous);
+    return previous;
+  }
+
+  void grow() {
+    Line* chunk = new Line[chunkLines];
+    std::memcpy(chunk->bytes, &newest, sizeof newest);
+    newest = chunk;
+    nextFree = chunk + 1;
+    end = chunk + chunkLines;
+    if (chunkLines < largestChunk) {
+      chunkLines *= 2;
+    }
+  }
+};
+
 // A graph of a fixed number of vertices, one singly linked list per vertex. Lists keep their
 // entries in the order they were added and never hold the same id twice.
 class Graph {
@@ -23,6 +116,7 @@ class Graph {
   int p_edgeCount;
   int p_vertexCount;
   bool isDirected;
+  NodeBlocks nodes;  // owns every Node of the lists
 
   bool inBounds(int va, int vb) const {
     return va >= 0 && vb >= 0 && va < p_vertexCount && vb < p_vertexCount;
@@ -36,17 +130,8 @@ class Graph {
         p_vertexCount(N > 0 ? N : 0),
         isDirected(_isDirected) {}
 
-  ~Graph() {
-    for (int i = 0; i < p_vertexCount; ++i) {
-      Node* entry = adj[i];
-      while (entry != nullptr) {
-        Node* following = entry->next;
-        delete entry;
-        entry = following;
-      }
-    }
-    delete[] adj;
-  }
+  // The nodes go with their blocks, when `nodes` is destroyed right after this.
+  ~Graph() { delete[] adj; }
 
   // The graph owns raw memory; a copy would release it twice.
   Graph(const Graph&) = delete;
@@ -77,10 +162,12 @@ class Graph {
     }
     Node* entry = adj[va];
     if (entry == nullptr) {
-      adj[va] = new Node(vb);
+      adj[va] = nodes.place(nullptr, 0, vb);
       return;
     }
-    // The duplicate check walks to the last entry anyway, which is where a new one goes.
+    // The duplicate check walks to the last entry anyway, which is where a new one goes; the
+    // length it counts on the way tells the blocks where that is.
+    int length = 1;
     for (;;) {
       if (entry->id == vb) {
         std::cout << "addAdj(): duplicate adjacency " << vb << " already exists for " << va
@@ -91,8 +178,9 @@ class Graph {
         break;
       }
       entry = entry->next;
+      ++length;
     }
-    entry->next = new Node(vb);
+    entry->next = nodes.place(entry, length, vb);
   }
 
   Node* getAdjVertices(int vid) const {

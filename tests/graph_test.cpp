@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -204,6 +205,36 @@ TEST_F(GraphTest, GetAdjVerticesOutOfBoundsIsEmptyAndSilent) {
   ASSERT_NE(g.getAdjVertices(1), nullptr);
   EXPECT_EQ(g.getAdjVertices(1)->id, 0);
   EXPECT_EQ(take(), "");
+}
+
+// Lists that grow side by side, a few entries at a time, so that their blocks of nodes and the
+// chunks those come from interleave, and reach past the largest block size: each list must
+// still read back exactly as a plain list that took the same appends, and within a block each
+// entry must have the next one right behind it in memory.
+TEST_F(GraphTest, InterleavedListsGrowAcrossBlocksAsPlainListsWould) {
+  const int n = 150;
+  Graph g(n, true);
+  std::vector<std::vector<int>> reference(n);
+  std::mt19937 random(7);
+  std::uniform_int_distribution<int> pick(0, n - 1);
+  for (int i = 0; i < 60000; ++i) {
+    int va = pick(random), vb = pick(random);
+    g.addEdge(va, vb);
+    std::vector<int>& list = reference[va];
+    if (std::find(list.begin(), list.end(), vb) == list.end()) {
+      list.push_back(vb);
+    }
+  }
+  take();  // the duplicate messages
+  for (int v = 0; v < n; ++v) {
+    ASSERT_EQ(listOf(g, v), reference[v]) << "list of " << v;
+    int position = 0;
+    for (const Node* entry = g.getAdjVertices(v); entry->next != nullptr; entry = entry->next) {
+      if (!NodeBlocks::startsBlock(++position)) {
+        EXPECT_EQ(entry->next, entry + 1) << "entry " << position << " of vertex " << v;
+      }
+    }
+  }
 }
 
 }  // namespace
