@@ -168,7 +168,7 @@ int main(int argc, char** argv) {
       if (k >= 4) {
         // Each run of a teardown builds its graph first, untimed; a fixed count keeps the
         // untimed part from growing with how fast the timed part is.
-        bench->Iterations(5);
+        bench->Iterations(3);
       }
     }
   }

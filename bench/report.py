@@ -26,7 +26,7 @@ def per_entry(path, aggregate="median"):
     for b in data["benchmarks"]:
         if b.get("run_type") == "aggregate" and b.get("aggregate_name") != aggregate:
             continue
-        name = re.sub(r"/real_time.*$", "", b["run_name"] if "run_name" in b else b["name"])
+        name = re.sub(r"(/iterations:\d+)?/real_time.*$", "", b["run_name"] if "run_name" in b else b["name"])
         out[name] = b["per_entry"] * 1e9
     return out, data["context"]
 
@@ -70,7 +70,7 @@ def main():
         oo, ob = shapes["order/ours/" + key], shapes["order/boost/" + key]
         to, tb = shapes["teardown/ours/" + key], shapes["teardown/boost/" + key]
         mo, mb = memory[("ours", key)], memory[("boost", key)]
-        rows.append("| %s | %.1f | %.1f | %.2f | %.1f | %.1f | %.2f | %.2f | %.1f | %.3f | %.1f | %.1f | %.2f |"
+        rows.append("| %s | %.1f | %.1f | %.2f | %.1f | %.1f | %.2f | %.3g | %.1f | %.2g | %.1f | %.1f | %.2f |"
                     % (label, bo, bb, bo / bb, oo, ob, oo / ob, to, tb, to / tb, mo, mb, mo / mb))
 
     # The plot: time per entry against the size of the random DAG.
@@ -115,11 +115,12 @@ bench/run_all.sh
 Ours: `Graph::addEdge` for every pair, then `DepthFirstOrder`. Boost:
 `adjacency_list<vecS, vecS, directedS>` with `add_edge` on the same pairs in the same order, then
 `depth_first_search` with the finish order pushed onto a `std::stack<int>`. Time per list entry
-(per pair), median of 3 repetitions of Google Benchmark; ratio is ours/Boost. Building includes
-the duplicate check of every pair that our graph prescribes; Boost stores parallel edges
-instead. Teardown is the release of a built graph (5 runs, each on a graph built untimed).
-Peak memory is the growth of the peak resident size of a process that builds and orders one
-structure (`bench/peak_memory`), per entry.
+(per pair), median of 5 repetitions of Google Benchmark, interleaved at random so that a slow
+spell of the machine falls on both sides alike; ratio is ours/Boost. Building includes the
+duplicate check of every pair that our graph prescribes; Boost stores parallel edges instead.
+Teardown is the release of a built graph (3 runs, each on a graph built untimed). Peak memory
+is the growth of the peak resident size of a process that builds and orders one structure
+(`bench/peak_memory`), per entry.
 
 | shape | build ours ns | build Boost ns | build ratio | order ours ns | order Boost ns | order ratio | teardown ours ns | teardown Boost ns | teardown ratio | peak ours B | peak Boost B | peak ratio |
 |---|---|---|---|---|---|---|---|---|---|---|---|---|

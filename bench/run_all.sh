@@ -39,7 +39,8 @@ if $smoke; then
   exit 0
 fi
 
-"$build/bench/graph_bench" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
+"$build/bench/graph_bench" --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true \
+  --benchmark_report_aggregates_only=true \
   --benchmark_out="$results/shapes.json" --benchmark_out_format=json
 "$build/bench/graph_bench" --sizes --benchmark_out="$results/sizes.json" \
   --benchmark_out_format=json
