@@ -137,12 +137,16 @@ int main(int argc, char** argv) {
   argc = kept;
 
   using Fn = void (*)(benchmark::State&, const shapes::Shape&);
-  const std::pair<const char*, Fn> kinds[] = {
-      {"build/ours", buildOurs},       {"build/boost", buildBoost},
-      {"order/ours", orderOurs},       {"order/boost", orderBoost},
-      {"teardown/ours", teardownOurs}, {"teardown/boost", teardownBoost}};
+  struct Kind {
+    const char* name;
+    Fn fn;
+    bool teardown;
+  };
+  const Kind kinds[] = {
+      {"build/ours", buildOurs, false},      {"build/boost", buildBoost, false},
+      {"order/ours", orderOurs, false},      {"order/boost", orderBoost, false},
+      {"teardown/ours", teardownOurs, true}, {"teardown/boost", teardownBoost, true}};
   std::vector<std::pair<std::string, double>> runs;
-  std::size_t kindCount = sizes ? 4 : sizeof kinds / sizeof kinds[0];  // the plot: build, order
   if (sizes) {
     for (double s : {0.001, 0.003, 0.01, 0.03, 0.1, 0.3, 1.0}) {
       runs.emplace_back("random_dag", s * scale);
@@ -153,19 +157,21 @@ int main(int argc, char** argv) {
     }
   }
   for (const auto& run : runs) {
-    for (std::size_t k = 0; k < kindCount; ++k) {
-      const auto& kind = kinds[k];
-      std::string label = std::string(kind.first) + "/" + run.first;
+    for (const Kind& kind : kinds) {
+      if (sizes && kind.teardown) {
+        continue;  // the plot shows building and ordering
+      }
+      std::string label = std::string(kind.name) + "/" + run.first;
       if (sizes) {
         label += "/" + std::to_string(shapeOf(run.first, run.second).vertices);
       }
-      Fn fn = kind.second;
+      Fn fn = kind.fn;
       std::string name = run.first;
       double sc = run.second;
       auto* bench = benchmark::RegisterBenchmark(
           label.c_str(), [fn, name, sc](benchmark::State& state) { fn(state, shapeOf(name, sc)); });
       bench->Unit(benchmark::kMillisecond)->UseRealTime();
-      if (k >= 4) {
+      if (kind.teardown) {
         // Each run of a teardown builds its graph first, untimed; a fixed count keeps the
         // untimed part from growing with how fast the timed part is.
         bench->Iterations(3);

@@ -12,8 +12,8 @@ that exist there, and a reader that has gone is a failed write (Windows has no S
 import argparse
 import concurrent.futures
 import os
-import shlex
 import resource
+import shlex
 import signal
 import subprocess
 import sys
@@ -91,17 +91,14 @@ def hostile_input_cases(program):
     # A read that fails with an error (a closed stdin, a directory) ends the entry as the end of
     # input would, but the run must not claim success.
     empty_report = b"The Topological order is: \n4, 3, 2, 1, 0, "
-    r = subprocess.run("exec %s <&-" % shlex.join(program), shell=True, capture_output=True,
-                       timeout=20)
-    check("closed stdin: the report of 5 vertices, a read error, status 1",
-          r.returncode == 1 and r.stderr == READ_ERROR and r.stdout.endswith(empty_report),
-          "status %d, stderr %r, end %r" % (r.returncode, r.stderr, r.stdout[-80:]))
     directory = os.open(os.path.dirname(os.path.abspath(__file__)), os.O_RDONLY)
-    r = subprocess.run(program, stdin=directory, capture_output=True, timeout=20)
+    for what, how in (("closed stdin", dict(preexec_fn=lambda: os.close(0))),
+                      ("stdin a directory", dict(stdin=directory))):
+        r = subprocess.run(program, capture_output=True, timeout=20, **how)
+        check(what + ": the report of 5 vertices, a read error, status 1",
+              r.returncode == 1 and r.stderr == READ_ERROR and r.stdout.endswith(empty_report),
+              "status %d, stderr %r, end %r" % (r.returncode, r.stderr, r.stdout[-80:]))
     os.close(directory)
-    check("stdin a directory: the report of 5 vertices, a read error, status 1",
-          r.returncode == 1 and r.stderr == READ_ERROR and r.stdout.endswith(empty_report),
-          "status %d, stderr %r, end %r" % (r.returncode, r.stderr, r.stdout[-80:]))
 
     letters = b"3\n" + b"a" * (100 << 20) + b"\n0 1\n-1 -1\n"
     r = subprocess.run(program, input=letters, capture_output=True, timeout=120)

@@ -42,11 +42,12 @@ def main():
         if name.endswith("-walk.md") and made not in learn:
             failed = True
             print("FAIL docs/learn.md doesn't hold the walk table of %s as made now" % name)
-        png = os.path.join(outdir, name.replace("-walk.md", ".png").replace(".dot", ".png"))
-        with open(png, "rb") as f:
-            if f.read(8) != b"\x89PNG\r\n\x1a\n":
-                failed = True
-                print("FAIL %s is not a PNG" % png)
+        if name.endswith(".dot"):
+            png = os.path.join(outdir, name[:-len(".dot")] + ".png")
+            with open(png, "rb") as f:
+                if f.read(8) != b"\x89PNG\r\n\x1a\n":
+                    failed = True
+                    print("FAIL %s is not a PNG" % png)
     print("the pictures and tables are those the program gives" if not failed else "")
     return 1 if failed else 0
 

@@ -86,7 +86,7 @@ def sessions(table):
         # could still grow, and the program would rightly wait for its next character.
         whole = case.input if case.input.endswith(b"\n") else case.input + b"\n"
         yield name, whole, case.output, case.status, range(len(case.output) + 1)
-        if case.output.count(PROMPT_END) > 0 and case.status == 0:
+        if PROMPT_END in case.output and case.status == 0:
             # Without the terminating pair the program writes up to its last prompt and waits.
             unfinished = whole[:whole.rstrip(b"\n").rindex(b"\n") + 1]
             waits_at = case.output.rindex(PROMPT_END) + len(PROMPT_END)
