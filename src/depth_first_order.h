@@ -6,6 +6,20 @@
 
 #include "graph.h"
 
+// What a search did, for explaining it afterwards: when each vertex was entered and finished on
+// one clock that ticks at every enter and every finish (1 to 2n, as in the textbooks), and the
+// vertex it was entered from (-1 for a root). Filled only when a search is asked to record.
+class SearchRecord {
+ public:
+  std::vector<int> entered;
+  std::vector<int> finished;
+  std::vector<int> parent;
+  int clock = 0;
+
+  explicit SearchRecord(int n)
+      : entered(n > 0 ? n : 0, 0), finished(n > 0 ? n : 0, 0), parent(n > 0 ? n : 0, -1) {}
+};
+
 // Reverse postorder of a depth-first search over the whole graph, computed by the constructor.
 // Read from the top, reversePostStack is a topological order when the graph has no cycle.
 class DepthFirstOrder {
@@ -22,8 +36,12 @@ class DepthFirstOrder {
   int visitedCount;
   // Scratch space of dfs, kept between roots so that each root doesn't allocate anew.
   std::vector<Frame> frames;
+  // Where the search notes its times and parents; null, the usual case, records nothing.
+  SearchRecord* record;
 
-  explicit DepthFirstOrder(Graph* g) : wasVisited(nullptr), visitedCount(0) {
+  // `_record`, when given, must have room for every vertex of `g`.
+  explicit DepthFirstOrder(Graph* g, SearchRecord* _record = nullptr)
+      : wasVisited(nullptr), visitedCount(0), record(_record) {
     int n = g->vertexCount();
     wasVisited = new bool[n]();
     visitedCount = n;
@@ -55,6 +73,9 @@ class DepthFirstOrder {
       return;
     }
     wasVisited[vid] = true;
+    if (record != nullptr) {
+      record->entered[vid] = ++record->clock;
+    }
     frames.push_back(Frame{vid, g->getAdjVertices(vid)});
     while (!frames.empty()) {
       Frame& top = frames.back();
@@ -65,6 +86,9 @@ class DepthFirstOrder {
       }
       if (entry == nullptr) {
         // Every entry is done: the call returns and its vertex is finished.
+        if (record != nullptr) {
+          record->finished[top.vid] = ++record->clock;
+        }
         reversePostStack.push(top.vid);
         frames.pop_back();
       } else {
@@ -72,6 +96,10 @@ class DepthFirstOrder {
         top.next = entry->next;
         int tv = entry->id;
         wasVisited[tv] = true;
+        if (record != nullptr) {
+          record->entered[tv] = ++record->clock;
+          record->parent[tv] = top.vid;
+        }
         frames.push_back(Frame{tv, g->getAdjVertices(tv)});
       }
     }

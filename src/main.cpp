@@ -19,6 +19,13 @@
 
 #include "depth_first_order.h"
 #include "graph.h"
+#include "learning.h"
+#include "options.h"
+
+// The version comes from project() in CMakeLists.txt.
+#ifndef TOPOSORT_VERSION
+#error "TOPOSORT_VERSION must be defined by the build"
+#endif
 
 // Largest vertex count accepted: its head array, flags and listings still fit a desktop machine.
 // The fuzz build lowers it, so that the legitimately long listings of a huge graph aren't taken
@@ -49,7 +56,14 @@ int getIntegerInput() {
   return num;
 }
 
-int main() {
+int main(int argc, char** argv) {
+  // Without arguments the dialogue is all there is; options only add to what follows the order.
+  Options options(argc, argv);
+  if (!options.error.empty()) {
+    // Nothing read and nothing written to standard output: a piped session stays unread.
+    std::cerr << "toposort: " << options.error << '\n' << Options::usageHint() << std::endl;
+    return 2;
+  }
 #if defined(_WIN32)
   // Text mode would add a carriage return to every line written and treat Ctrl-Z as the end of
   // input; the dialogue's bytes are to be the same as everywhere else.
@@ -72,47 +86,66 @@ int main() {
 #endif
   int status = 0;
   try {
-    std::cout << "Directed Graphs - Topological Sort via DFS (Solution) \n";
-    int N = 5;
-    std::cout << " How many nodes do you want in your graph(ex: 3)? ";
-    // Deliberately unchecked: a count that isn't a number gives 0, and the failed state makes
-    // the first id read go down the retry path.
-    std::cin >> N;
-    if (N < 0 || N > maxVertexCount) {
-      // Also catches the int bounds that an overflowing count yields, before any allocation.
-      std::cout << "The number of nodes must be from 0 to " << maxVertexCount << "." << std::endl;
-      status = 1;
+    if (options.help) {
+      std::cout << Options::helpText();
+    } else if (options.version) {
+      std::cout << "toposort " TOPOSORT_VERSION
+                   "\n"
+                   "Copyright (C) the toposort authors.\n"
+                   "License MIT: <https://opensource.org/licenses/MIT>.\n"
+                   "This is free software: you are free to change and redistribute it.\n"
+                   "There is NO WARRANTY, to the extent permitted by law.\n";
     } else {
-      std::cout << "NOTE: All vertex IDs must be from zero to " << N - 1 << " (inclusive)"
-                << std::endl;
-      bool isDirected = true;
-      Graph g(N, isDirected);
-      std::cout << "Enter pairs of ids, or any negative pair of values when done entering pairs "
-                   "( ex: 0 1 1 2 2 3 -1 -1 )"
-                << std::endl;
-      for (;;) {
-        std::cout << "\nEnter 2 vertex IDs (an edge pair), each between 0 and " << N - 1
-                  << " (separated by a space, then return): " << std::flush;
-        // Nobody sees the dialogue any more; asking on would only wait for input in vain.
-        if (!std::cout) {
-          break;
+      std::cout << "Directed Graphs - Topological Sort via DFS (Solution) \n";
+      int N = 5;
+      std::cout << " How many nodes do you want in your graph(ex: 3)? ";
+      // Deliberately unchecked: a count that isn't a number gives 0, and the failed state makes
+      // the first id read go down the retry path.
+      std::cin >> N;
+      if (N < 0 || N > maxVertexCount) {
+        // Also catches the int bounds that an overflowing count yields, before any allocation.
+        std::cout << "The number of nodes must be from 0 to " << maxVertexCount << "." << std::endl;
+        status = 1;
+      } else {
+        std::cout << "NOTE: All vertex IDs must be from zero to " << N - 1 << " (inclusive)"
+                  << std::endl;
+        bool isDirected = true;
+        Graph g(N, isDirected);
+        std::cout << "Enter pairs of ids, or any negative pair of values when done entering pairs "
+                     "( ex: 0 1 1 2 2 3 -1 -1 )"
+                  << std::endl;
+        for (;;) {
+          std::cout << "\nEnter 2 vertex IDs (an edge pair), each between 0 and " << N - 1
+                    << " (separated by a space, then return): " << std::flush;
+          // Nobody sees the dialogue any more; asking on would only wait for input in vain.
+          if (!std::cout) {
+            break;
+          }
+          int x = getIntegerInput();
+          int y = getIntegerInput();
+          if (x < 0 || y < 0) {
+            break;
+          }
+          g.addEdge(x, y);
+          g.printAdj();
         }
-        int x = getIntegerInput();
-        int y = getIntegerInput();
-        if (x < 0 || y < 0) {
-          break;
-        }
-        g.addEdge(x, y);
-        g.printAdj();
-      }
-      if (std::cout) {
-        std::cout << "\nReady to perform topological sort" << std::endl;
-        DepthFirstOrder dfo(&g);
-        std::stack<int> copyStack(dfo.reversePostStack);
-        std::cout << "The Topological order is: " << std::endl;
-        while (!copyStack.empty()) {
-          std::cout << copyStack.top() << ", ";
-          copyStack.pop();
+        if (std::cout) {
+          std::cout << "\nReady to perform topological sort" << std::endl;
+          // The learning mode tells the story of this very search, so the search records it.
+          std::optional<SearchRecord> record;
+          if (options.learning()) {
+            record.emplace(N);
+          }
+          DepthFirstOrder dfo(&g, record ? &*record : nullptr);
+          std::stack<int> copyStack(dfo.reversePostStack);
+          std::cout << "The Topological order is: " << std::endl;
+          while (!copyStack.empty()) {
+            std::cout << copyStack.top() << ", ";
+            copyStack.pop();
+          }
+          if (record) {
+            status = LearningMode(options, &g, dfo, *record).write();
+          }
         }
       }
     }

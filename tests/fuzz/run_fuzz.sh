@@ -23,8 +23,10 @@ if ! command -v afl-fuzz >/dev/null || ! command -v afl-clang-fast++ >/dev/null;
 fi
 
 mkdir -p "$build"
+# The version as project() in CMakeLists.txt gives it, as the CMake build passes it.
+version=$(sed -n 's/^project(toposort VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
 AFL_USE_ASAN=1 AFL_USE_UBSAN=1 AFL_QUIET=1 afl-clang-fast++ -std=c++17 -O1 -g \
-  -fno-sanitize-recover=all -DTOPOSORT_MAX_VERTEX_COUNT=64 \
+  -fno-sanitize-recover=all -DTOPOSORT_MAX_VERTEX_COUNT=64 -DTOPOSORT_VERSION="\"$version\"" \
   "$root/src/main.cpp" -o "$build/toposort_fuzz"
 
 rm -rf "$out"

@@ -1,0 +1,97 @@
+#ifndef TOPOSORT_CHECK_H
+#define TOPOSORT_CHECK_H
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "explain.h"
+#include "graph.h"
+#include "options.h"
+#include "text_out.h"
+
+// The verdict on a learner's answer: whether it is a topological order of the graph entered,
+// and if not, the first reason why not.
+class AnswerCheck {
+ public:
+  static constexpr int wrongStatus = 3;
+
+  AnswerCheck(Graph* _g, const SearchStory& _story, const std::vector<int>& _printed)
+      : g(_g), story(_story), printed(_printed) {}
+
+  // Writes the verdict; returns 0 for a topological order, wrongStatus otherwise.
+  int write(TextOut& out, const std::vector<Options::AnswerId>& answer) const {
+    std::string reason = firstReason(answer);
+    if (reason.empty()) {
+      std::vector<long long> asPrinted(printed.begin(), printed.end());
+      bool same = answer.size() == printed.size() &&
+                  std::equal(asPrinted.begin(), asPrinted.end(), answer.begin(),
+                             [](long long v, const Options::AnswerId& a) { return v == a.value; });
+      out << "Check: your order is a topological order of this graph, "
+          << (same ? "and it is the one printed above.\n"
+                   : "though not the one printed above: a graph can have several.\n");
+      return 0;
+    }
+    out << "Check: your order is not a topological order: " << reason << ".\n";
+    std::pair<int, int> backEdge = story.firstBackEdge();
+    if (backEdge.first >= 0) {
+      out << "No order of this graph can be topological: it has the cycle "
+          << story.cycleText(backEdge) << ".\n";
+    }
+    return wrongStatus;
+  }
+
+ private:
+  Graph* g;
+  const SearchStory& story;
+  const std::vector<int>& printed;
+
+  // Empty when the answer is a topological order. The reasons are tried in this order: an id
+  // that is no vertex, a vertex left out, a vertex given twice, an edge placed backwards.
+  std::string firstReason(const std::vector<Options::AnswerId>& answer) const {
+    int n = g->vertexCount();
+    for (const Options::AnswerId& id : answer) {
+      if (id.value < 0 || id.value >= n) {
+        return id.text + " is not a vertex of this graph" +
+               (n == 0 ? std::string(", which has none")
+                       : ", whose ids are 0 to " + std::to_string(n - 1));
+      }
+    }
+    std::vector<int> place(n, -1);
+    std::string twice;
+    for (std::size_t i = 0; i < answer.size(); ++i) {
+      int& p = place[answer[i].value];
+      if (p >= 0 && twice.empty()) {
+        twice = answer[i].text + " is given twice";
+      }
+      if (p < 0) {
+        p = static_cast<int>(i);
+      }
+    }
+    for (int v = 0; v < n; ++v) {
+      if (place[v] < 0) {
+        return std::to_string(v) + " is missing";
+      }
+    }
+    if (!twice.empty()) {
+      return twice;
+    }
+    for (const Options::AnswerId& id : answer) {
+      int u = static_cast<int>(id.value);
+      for (const Node* e = g->getAdjVertices(u); e != nullptr; e = e->next) {
+        if (e->id == u) {
+          return "the edge " + std::to_string(u) + " -> " + std::to_string(u) +
+                 " is a loop: no order can put " + std::to_string(u) + " before itself";
+        }
+        if (place[e->id] < place[u]) {
+          return "the edge " + std::to_string(u) + " -> " + std::to_string(e->id) +
+                 " points backwards, " + std::to_string(e->id) + " is placed before " +
+                 std::to_string(u);
+        }
+      }
+    }
+    return "";
+  }
+};
+
+#endif  // TOPOSORT_CHECK_H

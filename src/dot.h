@@ -1,0 +1,133 @@
+#ifndef TOPOSORT_DOT_H
+#define TOPOSORT_DOT_H
+
+#include <string>
+#include <vector>
+
+#include "explain.h"
+#include "graph.h"
+#include "text_out.h"
+
+// The graph as Graphviz DOT: every vertex with its place in the printed order beside it, the
+// roots of the search in double circles, every edge styled by its class, and the vertices laid
+// out left to right in the printed order, so that an edge pointing left is one pointing
+// backwards.
+class Picture {
+ public:
+  Picture(Graph* _g, const SearchStory& _story, const SearchRecord& _record,
+          const std::vector<int>& _printed)
+      : g(_g), story(_story), record(_record), printed(_printed) {}
+
+  // "1st", "2nd", "3rd", "4th", ..., "11th", "12th", "13th", ..., "21st".
+  static std::string ordinal(int place) {
+    const char* suffix = "th";
+    if (place % 100 < 11 || place % 100 > 13) {
+      suffix = place % 10 == 1 ? "st" : place % 10 == 2 ? "nd" : place % 10 == 3 ? "rd" : "th";
+    }
+    return std::to_string(place) + suffix;
+  }
+
+  void write(TextOut& out) const {
+    std::pair<int, int> backEdge = story.firstBackEdge();
+    std::vector<char> onCycle = cycleEdges(backEdge);
+    out << "// The graph entered, as toposort searched it: render with dot -Tpng.\n"
+           "digraph toposort {\n"
+           "  rankdir=LR; fontname=\"Helvetica\"; labelloc=t; forcelabels=true;\n"
+           "  label=\"Vertices left to right in the printed order, each with its place in it; "
+           "double circles: where a search started\";\n"
+           "  node [shape=circle, fontname=\"Helvetica\", style=filled, fillcolor=\"#eef3fb\"];\n"
+           "  edge [fontname=\"Helvetica\"];\n";
+    for (std::size_t i = 0; i < printed.size(); ++i) {
+      int v = printed[i];
+      out << "  " << v << " [xlabel=\"" << ordinal(static_cast<int>(i) + 1) << '"'
+          << (record.parent[v] == -1 ? ", peripheries=2" : "") << "];\n";
+    }
+    // Invisible links from each vertex to the next in the order keep the order on one line.
+    for (std::size_t i = 1; i < printed.size(); ++i) {
+      out << "  " << printed[i - 1] << " -> " << printed[i] << " [style=invis, weight=10];\n";
+    }
+    int n = g->vertexCount();
+    std::size_t k = 0;
+    for (int u = 0; u < n; ++u) {
+      for (const Node* e = g->getAdjVertices(u); e != nullptr; e = e->next, ++k) {
+        SearchStory::EdgeClass c = story.classOf(u, e->id);
+        out << "  " << u << " -> " << e->id << " [class=\"" << SearchStory::name(c)
+            << (onCycle[k] ? " cycle" : "") << "\", "
+            << style(c, onCycle[k])
+            // A back edge points against the order; left to the layout it would bend the line.
+            << (c == SearchStory::back ? ", constraint=false" : "") << "];\n";
+      }
+    }
+    out << "  subgraph cluster_legend {\n"
+           "    label=\"edges\"; fontsize=10; color=\"#bbbbbb\";\n"
+           "    node [shape=point, width=0.05, style=solid];\n";
+    static const SearchStory::EdgeClass classes[] = {SearchStory::tree, SearchStory::back,
+                                                     SearchStory::forward, SearchStory::cross};
+    for (SearchStory::EdgeClass c : classes) {
+      const char* name = SearchStory::name(c);
+      out << "    legend_" << name << "_from -> legend_" << name
+          << "_to [class=\"legend\", label=\"" << name << "\", fontsize=10, " << style(c, false)
+          << "];\n";
+    }
+    if (backEdge.first >= 0) {
+      out << "    legend_cycle_from -> legend_cycle_to [class=\"legend\", label=\"cycle "
+          << story.cycleText(backEdge) << "\", fontsize=10, " << style(SearchStory::tree, true)
+          << "];\n";
+    }
+    out << "  }\n}\n";
+  }
+
+ private:
+  Graph* g;
+  const SearchStory& story;
+  const SearchRecord& record;
+  const std::vector<int>& printed;
+
+  static const char* style(SearchStory::EdgeClass c, bool cycle) {
+    if (cycle) {
+      return "color=\"#d62728\", penwidth=2.5";
+    }
+    switch (c) {
+      case SearchStory::tree:
+        return "color=\"#1f5fbf\", penwidth=2";
+      case SearchStory::back:
+        return "color=\"#d62728\", style=dashed, penwidth=2";
+      case SearchStory::forward:
+        return "color=\"#2ca02c\", style=dashed";
+      default:
+        return "color=\"#888888\", style=dotted";
+    }
+  }
+
+  // One flag per list entry, in list order vertex by vertex: whether it is an edge of the
+  // cycle that `backEdge` closes.
+  std::vector<char> cycleEdges(std::pair<int, int> backEdge) const {
+    int n = g->vertexCount();
+    std::vector<std::size_t> firstEntry(static_cast<std::size_t>(n) + 1, 0);
+    for (int u = 0; u < n; ++u) {
+      std::size_t length = 0;
+      for (const Node* e = g->getAdjVertices(u); e != nullptr; e = e->next) {
+        ++length;
+      }
+      firstEntry[u + 1] = firstEntry[u] + length;
+    }
+    std::vector<char> flags(firstEntry[n], 0);
+    if (backEdge.first < 0) {
+      return flags;
+    }
+    auto mark = [&](int from, int to) {
+      std::size_t k = firstEntry[from];
+      for (const Node* e = g->getAdjVertices(from); e->id != to; e = e->next) {
+        ++k;
+      }
+      flags[k] = 1;
+    };
+    mark(backEdge.first, backEdge.second);
+    for (int v = backEdge.first; v != backEdge.second; v = record.parent[v]) {
+      mark(record.parent[v], v);
+    }
+    return flags;
+  }
+};
+
+#endif  // TOPOSORT_DOT_H

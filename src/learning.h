@@ -1,0 +1,90 @@
+#ifndef TOPOSORT_LEARNING_H
+#define TOPOSORT_LEARNING_H
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <stack>
+#include <vector>
+
+#include "check.h"
+#include "depth_first_order.h"
+#include "dot.h"
+#include "explain.h"
+#include "graph.h"
+#include "options.h"
+#include "text_out.h"
+
+// What the options add after the printed order: the walk, the verdict on an answer and the
+// picture, each a block of its own after a blank line, all told from the one search's record.
+class LearningMode {
+ public:
+  LearningMode(const Options& _options, Graph* _g, const DepthFirstOrder& dfo,
+               const SearchRecord& _record)
+      : options(_options), g(_g), record(_record), story(_g, _record) {
+    for (std::stack<int> copyStack(dfo.reversePostStack); !copyStack.empty(); copyStack.pop()) {
+      printed.push_back(copyStack.top());
+    }
+  }
+
+  // Writes everything after the order; returns the run's status so far: 0, 1 when the picture
+  // couldn't be written, AnswerCheck::wrongStatus for a wrong answer.
+  int write() const {
+    int status = 0;
+    {
+      TextOut out(std::cout.rdbuf());
+      out << '\n';  // the order's line ends here; each block follows after a blank line
+      if (options.explain) {
+        out << '\n';
+        story.write(out);
+      }
+      if (options.check) {
+        out << '\n';
+        status = AnswerCheck(g, story, printed).write(out, options.answer);
+      }
+      if (options.dotFile == "-") {
+        out << '\n';
+        Picture(g, story, record, printed).write(out);
+      }
+      if (!out.flush()) {
+        std::cout.setstate(std::ios_base::badbit);
+      }
+    }
+    if (!options.dotFile.empty() && options.dotFile != "-" && !writePicture()) {
+      status = 1;
+    }
+    return status;
+  }
+
+ private:
+  const Options& options;
+  Graph* g;
+  const SearchRecord& record;
+  SearchStory story;
+  std::vector<int> printed;
+
+  // The picture into its file; a file that can't be written is named on standard error.
+  bool writePicture() const {
+    std::filebuf file;
+    errno = 0;
+    bool written = false;
+    if (file.open(options.dotFile,
+                  std::ios_base::out | std::ios_base::trunc | std::ios_base::binary) != nullptr) {
+      {
+        TextOut out(&file);
+        Picture(g, story, record, printed).write(out);
+        written = out.flush();
+      }
+      written = file.close() != nullptr && written;
+    }
+    if (!written) {
+      int reason = errno;
+      std::cerr << "toposort: cannot write '" << options.dotFile
+                << "': " << (reason != 0 ? std::strerror(reason) : "write failed") << std::endl;
+    }
+    return written;
+  }
+};
+
+#endif  // TOPOSORT_LEARNING_H

@@ -1,0 +1,159 @@
+#ifndef TOPOSORT_OPTIONS_H
+#define TOPOSORT_OPTIONS_H
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+// The command line, read as GNU's tools read theirs: long options in any order, a value either
+// after '=' or as the next argument, "--" ending the options. Everything the options ask for
+// happens after the dialogue, which stays the same with or without them.
+class Options {
+ public:
+  // One id of a --check answer: its text as given, for messages, and its value, or `outside`
+  // when it has too many digits for any vertex.
+  struct AnswerId {
+    std::string text;
+    long long value;
+  };
+  static constexpr long long outside = -1;
+
+  bool help = false;
+  bool version = false;
+  bool explain = false;
+  bool check = false;
+  std::vector<AnswerId> answer;  // the --check ORDER, in the order given
+  std::string dotFile;           // empty: no picture; "-": standard output
+  std::string error;             // what is wrong with the command line; empty when nothing
+
+  Options(int argc, char** argv) {
+    bool optionsEnded = false;
+    for (int i = 1; i < argc && error.empty(); ++i) {
+      std::string arg = argv[i];
+      if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+        // The dialogue reads standard input only: there is nothing an operand could name.
+        error = "extra operand '" + arg + "'";
+      } else if (arg == "--") {
+        optionsEnded = true;
+      } else if (arg == "-h" || arg == "--help") {
+        help = true;
+      } else if (arg == "--version") {
+        version = true;
+      } else if (arg == "--explain") {
+        explain = true;
+      } else if (takesValue(arg, "--check", argc, argv, i)) {
+        check = readAnswer(value);
+      } else if (takesValue(arg, "--dot", argc, argv, i)) {
+        if (value.empty()) {
+          error = "option '--dot' needs a file name, or '-' for standard output";
+        }
+        dotFile = value;
+      } else if (error.empty()) {
+        std::size_t equals = arg.find('=');
+        if (arg.compare(0, 2, "--") == 0 && equals != std::string::npos &&
+            (arg.compare(0, equals, "--help") == 0 || arg.compare(0, equals, "--version") == 0 ||
+             arg.compare(0, equals, "--explain") == 0)) {
+          error = "option '" + arg.substr(0, equals) + "' doesn't allow an argument";
+        } else if (arg.compare(0, 2, "--") == 0 || arg.size() > 2) {
+          error = "unrecognized option '" + arg + "'";
+        } else {
+          error = "invalid option -- '" + arg.substr(1) + "'";
+        }
+      }
+    }
+  }
+
+  // Whether the run goes beyond the plain dialogue, so that the search has to be recorded.
+  bool learning() const { return explain || check || !dotFile.empty(); }
+
+  static const char* usageHint() { return "Try 'toposort --help' for more information."; }
+
+  static const char* helpText() {
+    return "Usage: toposort [OPTION]...\n"
+           "Read a vertex count and then pairs of vertex ids from standard input, each pair a\n"
+           "directed edge; print the adjacency lists after every pair and, after a pair with a\n"
+           "negative value, the vertices in reverse postorder of a depth-first search: for a\n"
+           "graph without cycles, a topological order.\n"
+           "\n"
+           "Without options that dialogue is all. The options add to it, after the order:\n"
+           "      --explain      the walk of the search: each vertex entered (d=time) and\n"
+           "                       finished (f=time), each edge looked at with its class\n"
+           "                       (tree, back, forward, cross), and a cycle if there is one\n"
+           "      --check=ORDER  whether ORDER, your answer (ids separated by blanks and/or\n"
+           "                       commas), is a topological order of the graph entered\n"
+           "      --dot=FILE     write the graph as Graphviz DOT to FILE ('-' for standard\n"
+           "                       output, after everything else)\n"
+           "  -h, --help         display this help and exit\n"
+           "      --version      output version information and exit\n"
+           "\n"
+           "Exit status:\n"
+           " 0  the dialogue ran its course (and the --check answer is a topological order)\n"
+           " 1  a failure: vertex count refused, out of memory, read or write error, --dot file\n"
+           " 2  bad usage\n"
+           " 3  the --check answer is not a topological order\n"
+           "\n"
+           "Example: printf '3\\n0 1\\n1 2\\n-1 -1\\n' | toposort --explain\n"
+           "Full documentation: man toposort\n";
+  }
+
+ private:
+  std::string value;  // the value of the option just read
+
+  // Whether `arg` is the option `name` with a value, given as "--name=VALUE" or as "--name"
+  // followed by the next argument (which it then uses up). A missing value is an error.
+  bool takesValue(const std::string& arg, const char* name, int argc, char** argv, int& i) {
+    std::string option = name;
+    if (arg.compare(0, option.size() + 1, option + "=") == 0) {
+      value = arg.substr(option.size() + 1);
+      return true;
+    }
+    if (arg != option) {
+      return false;
+    }
+    if (i + 1 >= argc) {
+      error = "option '" + option + "' requires an argument";
+      return false;
+    }
+    value = argv[++i];
+    return true;
+  }
+
+  // The ids of an answer, separated by blanks and/or commas, so that the program's own output
+  // ("4, 5, 6, ") reads as it is. Anything but an integer is a usage error.
+  bool readAnswer(const std::string& text) {
+    answer.clear();
+    std::size_t i = 0;
+    while (i < text.size()) {
+      if (isSeparator(text[i])) {
+        ++i;
+        continue;
+      }
+      std::size_t start = i;
+      while (i < text.size() && !isSeparator(text[i])) {
+        ++i;
+      }
+      std::string token = text.substr(start, i - start);
+      std::size_t digits = token[0] == '-' || token[0] == '+' ? 1 : 0;
+      if (digits == token.size() ||
+          token.find_first_not_of("0123456789", digits) != std::string::npos) {
+        error = "invalid answer for --check: '" + token + "' is not a vertex id";
+        return false;
+      }
+      long long v = 0;
+      for (std::size_t k = digits; k < token.size() && v != outside; ++k) {
+        v = v * 10 + (token[k] - '0');
+        if (v > 10000000000LL) {
+          v = outside;  // more than any vertex count; no need to know how much more
+        }
+      }
+      answer.push_back(AnswerId{token, token[0] == '-' && v != 0 ? outside : v});
+    }
+    return true;
+  }
+
+  static bool isSeparator(char c) {
+    return c == ' ' || c == ',' || c == '\t' || c == '\n' || c == '\r';
+  }
+};
+
+#endif  // TOPOSORT_OPTIONS_H
