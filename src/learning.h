@@ -34,7 +34,9 @@ class LearningMode {
     int status = 0;
     {
       TextOut out(std::cout.rdbuf());
-      out << '\n';  // the order's line ends here; each block follows after a blank line
+      if (options.explain || options.check || options.dotFile == "-") {
+        out << '\n';  // the order's line ends here; each block follows after a blank line
+      }
       if (options.explain) {
         out << '\n';
         story.write(out);

@@ -6,9 +6,11 @@ usage: run_transcripts.py PROGRAM TABLE [--wrapper "valgrind ..."] [--only NAME]
 
 import argparse
 import difflib
+import os
 import shlex
 import subprocess
 import sys
+import tempfile
 
 import transcript_table
 
@@ -19,6 +21,11 @@ def show(data):
     shown = [transcript_table.escape_line(l) + "$" for l in lines[:-1]]
     shown.append(transcript_table.escape_line(lines[-1]) + ("  (no newline at end)" if lines[-1] else ""))
     return shown
+
+
+def differs(what, expected, actual):
+    diff = difflib.unified_diff(show(expected), show(actual), "expected", "actual", lineterm="")
+    return what + " differs:\n" + "\n".join(diff)
 
 
 def main():
@@ -36,24 +43,36 @@ def main():
         if not cases:
             print("no case named %r" % args.only)
             return 2
-    command = shlex.split(args.wrapper) + [args.program]
+    command = shlex.split(args.wrapper) + [os.path.abspath(args.program)]
     failed = 0
     for case in cases:
-        try:
-            run = subprocess.run(command, input=case.input, capture_output=True,
-                                 timeout=args.timeout)
-        except subprocess.TimeoutExpired:
-            print("FAIL %s (line %d): no end within %gs" % (case.name, case.line, args.timeout))
-            failed += 1
-            continue
+        # Each case runs in a folder of its own, where the files it writes are looked at.
+        with tempfile.TemporaryDirectory() as folder:
+            try:
+                run = subprocess.run(command + case.args, input=case.input, capture_output=True,
+                                     timeout=args.timeout, cwd=folder)
+            except subprocess.TimeoutExpired:
+                print("FAIL %s (line %d): no end within %gs" % (case.name, case.line, args.timeout))
+                failed += 1
+                continue
+            written = {}
+            for name in case.files:
+                path = os.path.join(folder, name)
+                written[name] = open(path, "rb").read() if os.path.exists(path) else None
         problems = []
         if run.stdout != case.output:
-            diff = difflib.unified_diff(show(case.output), show(run.stdout), "expected", "actual",
-                                        lineterm="")
-            problems.append("standard output differs:\n" + "\n".join(diff))
+            problems.append(differs("standard output", case.output, run.stdout))
+        for name, expected in case.files.items():
+            if written[name] is None:
+                problems.append("no file %s was written" % name)
+            elif written[name] != expected:
+                problems.append(differs("file " + name, expected, written[name]))
         if run.returncode != case.status:
             problems.append("status %d, expected %d" % (run.returncode, case.status))
-        if run.stderr and not args.wrapper:
+        if case.stderr is not None and not args.wrapper:
+            if run.stderr != case.stderr:
+                problems.append(differs("standard error", case.stderr, run.stderr))
+        elif run.stderr and not args.wrapper:
             problems.append("unexpected standard error: %r" % run.stderr[:500])
         if run.returncode != case.status and args.wrapper:
             problems.append("standard error:\n" + run.stderr.decode("utf-8", "replace")[-4000:])

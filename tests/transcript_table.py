@@ -3,19 +3,27 @@
 Format, one case after another:
 
     === name: why the case exists
+    --- args --explain --check "0 1 2"     (optional: the program's arguments, as a shell splits them)
     --- input
     <lines>
     --- output
+    <lines>
+    --- stderr                             (optional: standard error; without it, none)
+    <lines>
+    --- file NAME                          (optional: a file the run must leave, and its bytes)
     <lines>
     --- status N
 
 Every body line stands for its text and a newline; a line that reads exactly
 "\\ No newline at end of file" (as in a unified diff) takes back the newline before it.
 Inside body lines \\\\, \\r, \\t, \\0 and \\xNN stand for one byte each. Lines starting
-with '#' before the first case are comments.
+with '#' before the first case are comments. "@PROJECT_VERSION@" in a body stands for the
+version that project() in CMakeLists.txt gives, so that the version is typed in one place only.
 """
 
+import os
 import re
+import shlex
 
 NO_EOL = "\\ No newline at end of file"
 _ESCAPE = re.compile(rb"\\(x[0-9A-Fa-f]{2}|.)")
@@ -34,6 +42,12 @@ def _unescape(line):
     return _ESCAPE.sub(one, line)
 
 
+def project_version():
+    root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    with open(os.path.join(root, "CMakeLists.txt"), encoding="utf-8") as f:
+        return re.search(r"project\(toposort VERSION ([0-9.]+)", f.read()).group(1)
+
+
 def _body(lines):
     data = b""
     for line in lines:
@@ -43,6 +57,8 @@ def _body(lines):
             data = data[:-1]
         else:
             data += _unescape(line) + b"\n"
+    if b"@PROJECT_VERSION@" in data:
+        data = data.replace(b"@PROJECT_VERSION@", project_version().encode())
     return data
 
 
@@ -50,6 +66,9 @@ class Case:
     def __init__(self, name, why, line):
         self.name, self.why, self.line = name, why, line
         self.input = self.output = self.status = None
+        self.args = []
+        self.stderr = None
+        self.files = {}
 
 
 def parse(path):
@@ -60,7 +79,11 @@ def parse(path):
     cases, case, section, body = [], None, None, []
 
     def close_section():
-        if section is not None:
+        if section is None:
+            return
+        if section.startswith("file "):
+            case.files[section[len("file "):]] = _body(body)
+        else:
             setattr(case, section, _body(body))
 
     for number, line in enumerate(lines, 1):
@@ -75,8 +98,12 @@ def parse(path):
             close_section()
             section, body = None, []
             words = text[4:].split()
-            if words[0] in ("input", "output") and len(words) == 1:
+            if words[0] in ("input", "output", "stderr") and len(words) == 1:
                 section = words[0]
+            elif words[0] == "file" and len(words) == 2:
+                section = "file " + words[1]
+            elif words[0] == "args":
+                case.args = shlex.split(text[4:])[1:]
             elif words[0] == "status" and len(words) == 2:
                 case.status = int(words[1])
             else:
