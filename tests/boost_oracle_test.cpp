@@ -1,15 +1,19 @@
 // Boost.Graph as an independent oracle: on seeded random graphs our order must equal the reverse
-// of the finish order of boost::depth_first_search on the same pairs in the same order.
+// of the finish order of boost::depth_first_search on the same pairs in the same order, and the
+// walk that --explain tells must be the sequence of events that Boost's visitor reports.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <boost/graph/adjacency_list.hpp>
 #include <boost/graph/depth_first_search.hpp>
 #include <random>
+#include <sstream>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "depth_first_order.h"
+#include "explain.h"
 #include "graph.h"
 #include "test_support.h"
 
@@ -91,6 +95,82 @@ TEST_F(BoostOracleTest, AcyclicGraphsGetATopologicalOrder) {
       ASSERT_LT(position[p.first], position[p.second]) << "round " << round;
     }
     take();
+  }
+}
+
+// Boost's events as lines of the walk: discover and finish with the times of one clock that
+// ticks at both, tree and back edges as Boost names them, forward and cross told apart by the
+// discovery times (a forward edge's end was discovered after its start).
+struct WalkRecorder : boost::default_dfs_visitor {
+  std::vector<std::string>* lines;
+  std::vector<int>* discovered;
+  int* clock;
+  WalkRecorder(std::vector<std::string>* l, std::vector<int>* d, int* c)
+      : lines(l), discovered(d), clock(c) {}
+  template <class Edge>
+  void edge(Edge e, const BoostGraph& g, const char* kind) const {
+    lines->push_back(std::to_string(boost::source(e, g)) + " -> " +
+                     std::to_string(boost::target(e, g)) + " " + kind);
+  }
+  void discover_vertex(BoostGraph::vertex_descriptor v, const BoostGraph&) const {
+    (*discovered)[v] = ++*clock;
+    lines->push_back("enter " + std::to_string(v) + " d=" + std::to_string(*clock));
+  }
+  void finish_vertex(BoostGraph::vertex_descriptor v, const BoostGraph&) const {
+    lines->push_back("finish " + std::to_string(v) + " f=" + std::to_string(++*clock));
+  }
+  void tree_edge(BoostGraph::edge_descriptor e, const BoostGraph& g) const { edge(e, g, "tree"); }
+  void back_edge(BoostGraph::edge_descriptor e, const BoostGraph& g) const { edge(e, g, "back"); }
+  void forward_or_cross_edge(BoostGraph::edge_descriptor e, const BoostGraph& g) const {
+    bool forward = (*discovered)[boost::target(e, g)] > (*discovered)[boost::source(e, g)];
+    edge(e, g, forward ? "forward" : "cross");
+  }
+};
+
+TEST_F(BoostOracleTest, WalkIsTheEventsOfBoostsSearch) {
+  std::mt19937 random(24680);
+  for (int round = 0; round < 2000; ++round) {
+    int n = 1 + static_cast<int>(random() % 40);
+    int count = static_cast<int>(random() % (3 * n + 1));
+    Graph g(n, true);
+    for (int i = 0; i < count; ++i) {
+      int a = static_cast<int>(random() % n);
+      g.addEdge(a, random() % 8 == 0 ? a : static_cast<int>(random() % n));
+    }
+    // Boost gets the lists as stored, duplicates already left out.
+    BoostGraph bg(n);
+    for (int u = 0; u < n; ++u) {
+      for (const Node* e = g.getAdjVertices(u); e != nullptr; e = e->next) {
+        boost::add_edge(u, e->id, bg);
+      }
+    }
+    std::vector<std::string> expected;
+    std::vector<int> discovered(n, 0);
+    int clock = 0;
+    boost::depth_first_search(bg, boost::visitor(WalkRecorder(&expected, &discovered, &clock)));
+
+    SearchRecord record(n);
+    DepthFirstOrder recorded(&g, &record);
+    DepthFirstOrder plain(&g);
+    ASSERT_EQ(orderOf(recorded), orderOf(plain)) << "recording changed the order, round " << round;
+
+    // The walk as written, each line without its indent and its words after the class; the
+    // heading, the blank lines between roots and the summary are not steps.
+    std::stringbuf written;
+    {
+      TextOut out(&written);
+      SearchStory(&g, record).write(out);
+    }
+    std::istringstream text(written.str());
+    std::vector<std::string> steps;
+    for (std::string line; std::getline(text, line) && line.rfind("Edges: ", 0) != 0;) {
+      std::size_t start = line.find_first_not_of(' ');
+      if (start == std::string::npos || line.rfind("The search", 0) == 0) {
+        continue;
+      }
+      steps.push_back(line.substr(start, line.find(':') - start));
+    }
+    ASSERT_EQ(steps, expected) << "round " << round;
   }
 }
 
