@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <random>
+#include <set>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -56,16 +57,55 @@ TEST_F(GraphTest, ListingOfAVeryLongListIsExact) {
   EXPECT_EQ(take(), expected);
 }
 
-// Accepts `room` bytes and then refuses every write; fails every flush after the first `syncs`.
+// Lines of 7-digit ids whose last entry starts at each byte from a little before the end of the
+// listing's 4 KiB line buffer to past it, were the line written in one piece: no entry, its
+// ", " or the newline may run past the buffer (which the AddressSanitizer build of these tests
+// sees), and the pieces must join up to the exact line.
+TEST_F(GraphTest, SevenDigitIdsAtTheEndOfTheLineBufferAreExact) {
+  const int sevenDigits = 1000000;
+  const int longLines = 45;
+  Graph g(sevenDigits + 500, true);
+  std::string expected = "\nAdjacencies: All Vertices and their respective adj lists:\n";
+  for (int v = 0; v < longLines; ++v) {
+    const std::size_t lastStart = 4096 - 36 + v;
+    std::string line = std::to_string(v) + "-> ";
+    int twoDigitId = 10, sevenDigitId = sevenDigits;
+    auto append = [&](int id) {
+      g.addEdge(v, id);
+      line += std::to_string(id) + ", ";
+    };
+    // Entries of 4 bytes until the rest is a multiple of 9, then of 9 bytes up to lastStart.
+    while (line.size() < lastStart) {
+      append((lastStart - line.size()) % 9 != 0 ? twoDigitId++ : sevenDigitId++);
+    }
+    append(sevenDigitId);
+    expected += line + "\n";
+  }
+  for (int v = longLines; v < g.vertexCount(); ++v) {
+    expected += std::to_string(v) + "-> \n";
+  }
+  g.printAdj();
+  EXPECT_EQ(take(), expected);
+}
+
+// Accepts `room` bytes and refuses the write that runs past them; after that it refuses every
+// write, or with `recovers` takes every one again, as a device whose trouble passes. Fails every
+// flush after the first `syncs`.
 class FailingBuffer : public std::streambuf {
  public:
-  FailingBuffer(std::streamsize room, int syncs) : room(room), syncs(syncs) {}
+  FailingBuffer(std::streamsize room, int syncs, bool recovers)
+      : room(room), syncs(syncs), recovers(recovers) {}
   std::streamsize written = 0;
 
  protected:
   std::streamsize xsputn(const char*, std::streamsize n) override {
+    if (refused && recovers) {
+      written += n;
+      return n;
+    }
     std::streamsize taken = std::min(n, room - written);
     written += taken;
+    refused = refused || taken < n;
     return taken;
   }
   int overflow(int c) override { return xsputn(nullptr, 1) == 1 ? c : traits_type::eof(); }
@@ -74,6 +114,8 @@ class FailingBuffer : public std::streambuf {
  private:
   std::streamsize room;
   int syncs;
+  bool recovers;
+  bool refused = false;
 };
 
 TEST_F(GraphTest, ListingStopsAtTheFirstFailedWrite) {
@@ -89,16 +131,22 @@ TEST_F(GraphTest, ListingStopsAtTheFirstFailedWrite) {
     const Graph& g;
     std::streamsize room;
     int syncs;
+    bool recovers;
     std::streamsize written;
   };
   const Case cases[] = {
-      {"a write fails within a line's pieces", longList, header + 1000, 1 << 20, header + 1000},
-      {"a write fails after some lines", shortLists, 100, 1 << 20, 100},
-      {"the flush of the first line fails", shortLists, 1 << 20, 1, header + 8},
-      {"the flush of the header fails", shortLists, 1 << 20, 0, header},
+      {"a write fails within a line's pieces", longList, header + 1000, 1 << 20, false,
+       header + 1000},
+      // A later piece that went through would leave a hole in the line.
+      {"one piece is refused, the next would be taken", longList, header + 1000, 1 << 20, true,
+       header + 1000},
+      {"a write fails after some lines", shortLists, 100, 1 << 20, false, 100},
+      {"one line is refused, the next would be taken", shortLists, 100, 1 << 20, true, 100},
+      {"the flush of the first line fails", shortLists, 1 << 20, 1, false, header + 8},
+      {"the flush of the header fails", shortLists, 1 << 20, 0, false, header},
   };
   for (const Case& c : cases) {
-    FailingBuffer failing(c.room, c.syncs);
+    FailingBuffer failing(c.room, c.syncs, c.recovers);
     std::streambuf* saved = std::cout.rdbuf(&failing);
     c.g.printAdj();
     bool bad = std::cout.bad();
@@ -208,16 +256,18 @@ TEST_F(GraphTest, GetAdjVerticesOutOfBoundsIsEmptyAndSilent) {
 }
 
 // Lists that grow side by side, a few entries at a time, so that their blocks of nodes and the
-// chunks those come from interleave, and reach past the largest block size: each list must
-// still read back exactly as a plain list that took the same appends, and within a block each
-// entry must have the next one right behind it in memory.
+// chunks those come from interleave, and reach past several blocks of the largest size: each
+// list must still read back exactly as a plain list that took the same appends, and within a
+// block each entry must have the next one right behind it in memory. Where blocks start is
+// written out here, not asked of the code: blocks of 4, 8, 16 and 32 nodes, then 64 at a time.
 TEST_F(GraphTest, InterleavedListsGrowAcrossBlocksAsPlainListsWould) {
-  const int n = 150;
+  const std::set<int> blockStarts = {0, 4, 12, 28, 60, 124, 188, 252, 316, 380};
+  const int n = 400;  // no list is longer, so no block starts beyond those above
   Graph g(n, true);
   std::vector<std::vector<int>> reference(n);
   std::mt19937 random(7);
   std::uniform_int_distribution<int> pick(0, n - 1);
-  for (int i = 0; i < 60000; ++i) {
+  for (int i = 0; i < 200000; ++i) {
     int va = pick(random), vb = pick(random);
     g.addEdge(va, vb);
     std::vector<int>& list = reference[va];
@@ -226,15 +276,18 @@ TEST_F(GraphTest, InterleavedListsGrowAcrossBlocksAsPlainListsWould) {
     }
   }
   take();  // the duplicate messages
+  std::size_t longest = 0;
   for (int v = 0; v < n; ++v) {
     ASSERT_EQ(listOf(g, v), reference[v]) << "list of " << v;
+    longest = std::max(longest, reference[v].size());
     int position = 0;
     for (const Node* entry = g.getAdjVertices(v); entry->next != nullptr; entry = entry->next) {
-      if (!NodeBlocks::startsBlock(++position)) {
+      if (blockStarts.count(++position) == 0) {
         EXPECT_EQ(entry->next, entry + 1) << "entry " << position << " of vertex " << v;
       }
     }
   }
+  EXPECT_GT(longest, 253u) << "no list reaches into a fourth block of 64";
 }
 
 }  // namespace
