@@ -1,149 +1,157 @@
 #!/usr/bin/env python3
-"""Draws the pictures of docs/learn.md from the program's own run.
+"""Draws the pictures and walk tables of docs/learn.md from the program's own run.
 
 usage: make_figures.py PROGRAM [OUTDIR] [--no-render]
 
-Runs PROGRAM on each example session, reads the final listing and the printed order from its
-output (and nothing else), redoes the search on that listing to learn which edges it followed,
-and writes NAME.dot, NAME-walk.md (the walk as a table) and, unless --no-render, NAME.png with
-Graphviz's dot. Exits 1 when the order redone from the listing differs from the printed one,
-3 when Graphviz is needed and missing.
+Runs PROGRAM with --explain --dot on each session of the page and writes, into OUTDIR
+(docs/figures when not given):
+  NAME.dot          the picture, exactly as the program writes it
+  NAME-explain.txt  the walk and its summary, exactly as --explain prints them
+  NAME-walk.md      the walk as a table, one row per line of the walk
+  NAME.png          the picture drawn by Graphviz's dot (not with --no-render)
+Exit status: 0 done; 1 the program failed, or its output isn't what this script can read;
+2 bad usage, or PROGRAM can't be run; 3 Graphviz is needed and missing.
 """
 
 import os
+import re
 import shutil
 import subprocess
 import sys
 
-# name: (the session as typed, the picture's title)
+# The sessions of docs/learn.md, as typed.
 SESSIONS = {
-    "example": (
-        "7\n0 1\n0 3\n1 2\n3 2\n1 2\n4 3\n4 5\n5 7\n5 6\n-1 -1\n",
-        "The worked example: reverse postorder 4, 5, 6, 0, 3, 1, 2",
-    ),
-    "cycle": (
-        "4\n0 1\n1 2\n2 3\n3 1\n-1 -1\n",
-        "A cycle: some edge of it must point backwards in any order",
-    ),
+    "example": "7\n0 1\n0 3\n1 2\n3 2\n1 2\n4 3\n4 5\n5 7\n5 6\n-1 -1\n",
+    "cycle": "4\n0 1\n1 2\n2 3\n3 1\n-1 -1\n",
 }
-LISTING = "\nAdjacencies: All Vertices and their respective adj lists:\n"
 HEADING = "The Topological order is: \n"
+WALK_HEADING = "The search, step by step"
+SUMMARY = "Edges: "
+
+ENTER = re.compile(r"^ *enter (\d+) d=(\d+)$")
+FINISH = re.compile(r"^ *finish (\d+) f=(\d+)$")
+EDGE = re.compile(r"^ *(\d+) -> (\d+) (tree|back|forward|cross)(?:: (.*))?$")
+
+# What each class of edge means for the search, in the words of the table.
+EDGE_WORDS = {
+    "tree": "a **tree edge**: goes down it",
+    "back": "a **back edge**: passes it by",
+    "forward": "a **forward edge**: passes it by",
+    "cross": "a **cross edge**: passes it by",
+}
+
+
+class Unreadable(Exception):
+    """The program failed, or its output is not laid out as this script expects."""
+
+
+class CannotRun(Exception):
+    """The program isn't there or can't be run."""
 
 
 def read_run(output):
-    """The lists of the last listing and the order, from the program's output."""
-    start = output.rindex(LISTING) + len(LISTING)
-    lists = []
-    for line in output[start:].split("\n"):
-        vertex, arrow, rest = line.partition("-> ")
-        if not arrow or not vertex.isdigit() or int(vertex) != len(lists):
-            break
-        lists.append([int(x) for x in rest.split(", ") if x])
-    order_text = output[output.rindex(HEADING) + len(HEADING):]
-    order = [int(x) for x in order_text.split(", ") if x]
-    return lists, order
+    """The printed order, the walk block as printed and its lines, from the program's output."""
+    if HEADING not in output or WALK_HEADING not in output:
+        raise Unreadable("no order or no walk in the output")
+    order_line = output[output.rindex(HEADING) + len(HEADING):].split("\n", 1)[0]
+    order = [int(x) for x in order_line.split(", ") if x]
+    block = output[output.index(WALK_HEADING):]
+    if ("\n" + SUMMARY) not in block:
+        raise Unreadable("the walk has no summary line")
+    steps = block[block.index("\n") + 1:block.index("\n" + SUMMARY)]
+    return order, block, [line for line in steps.split("\n") if line]
 
 
-def search(lists):
-    """The depth-first search by its rules: roots in ascending id, entries in list order.
-    Returns the followed edges, the walk as (event, vertex, path, finished) and the order."""
-    visited = [False] * len(lists)
-    followed, walk, finished = set(), [], []
-
-    def visit(v, path):
-        visited[v] = True
-        path.append(v)
-        walk.append(("enter", v, list(path), list(finished)))
-        for w in lists[v]:
-            if not visited[w]:
-                followed.add((v, w))
-                visit(w, path)
-            else:
-                walk.append(("skip", w, list(path), list(finished)))
-        path.pop()
-        finished.append(v)
-        walk.append(("finish", v, list(path), list(finished)))
-
-    for root in range(len(lists)):
-        if not visited[root]:
-            visit(root, [])
-    return followed, walk, finished[::-1]
-
-
-def dot_text(title, lists, order, followed, roots):
-    place = {v: i + 1 for i, v in enumerate(order)}
-    lines = [
-        "// Made by make_figures.py from the program's output; edit that script, not this file.",
-        "digraph %s {" % "g",
-        '  label="%s";' % title,
-        '  labelloc=t; fontname="Helvetica"; rankdir=LR;',
-        '  node [shape=circle, fontname="Helvetica", style=filled, fillcolor="#eef3fb"];',
-        '  edge [fontname="Helvetica", fontsize=10];',
-    ]
-    for v in range(len(lists)):
-        shape = ", shape=doublecircle" if v in roots else ""
-        lines.append('  %d [label="%d\\n#%d"%s];' % (v, v, place[v], shape))
-    for v, entries in enumerate(lists):
-        for w in entries:
-            if place[v] > place[w]:
-                style = 'color="#c0392b", penwidth=2, style=bold, label="backward"'
-            elif (v, w) in followed:
-                style = 'color="#1f4e99", penwidth=2.5'
-            else:
-                style = 'color="#888888", style=dashed'
-            lines.append("  %d -> %d [%s];" % (v, w, style))
-    lines.append("}")
-    return "\n".join(lines) + "\n"
-
-
-def walk_table(walk):
-    rows = ["| step | the search | path being searched | finished, in finishing order |",
+def walk_table(lines):
+    """The walk as a Markdown table, and the vertices in the order they were finished."""
+    rows = ["| step | the search | path being searched | finished so far, in finishing order |",
             "|---|---|---|---|"]
-    for step, (event, v, path, finished) in enumerate(walk, 1):
-        what = {"enter": "enters %d", "finish": "finishes %d",
-                "skip": "passes %d by: entered already"}[event] % v
+    path, finished = [], []
+    for step, line in enumerate(lines, 1):
+        enter, finish, edge = ENTER.match(line), FINISH.match(line), EDGE.match(line)
+        if enter:
+            v = int(enter.group(1))
+            path.append(v)
+            what = "enters %d (d=%s)" % (v, enter.group(2))
+        elif finish:
+            v = int(finish.group(1))
+            if not path or path[-1] != v:
+                raise Unreadable("step %d finishes %d, which is not the deepest on the path %s"
+                                 % (step, v, path))
+            path.pop()
+            finished.append(v)
+            what = "finishes %d (f=%s)" % (v, finish.group(2))
+        elif edge:
+            u, v, kind, why = edge.groups()
+            if kind == "tree" and not why:
+                why = "%s is not entered yet" % v
+            what = "looks along %s → %s: %s%s" % (u, v, why + ", " if why else "",
+                                                  EDGE_WORDS[kind])
+        else:
+            raise Unreadable("step %d of the walk reads %r" % (step, line))
         rows.append("| %d | %s | %s | %s |" % (
             step, what,
             " → ".join(map(str, path)) or "(empty)", ", ".join(map(str, finished)) or "(none)"))
-    return "\n".join(rows) + "\n"
+    return "\n".join(rows) + "\n", finished
+
+
+def make(program, name, session, outdir, dot):
+    """Writes the files of one session; returns a line saying what was made."""
+    paths = {ext: os.path.join(outdir, name + ext)
+             for ext in (".dot", "-explain.txt", "-walk.md", ".png")}
+    try:
+        run = subprocess.run([program, "--explain", "--dot", paths[".dot"]],
+                             input=session.encode(), capture_output=True, timeout=20)
+    except OSError as e:
+        raise CannotRun(e.strerror or str(e))
+    except subprocess.TimeoutExpired:
+        raise Unreadable("the program didn't end within 20 s")
+    if run.returncode != 0 or run.stderr:
+        raise Unreadable("the program ended with status %d%s" % (
+            run.returncode, ": " + run.stderr.decode(errors="replace").strip()
+            if run.stderr else ""))
+    order, block, lines = read_run(run.stdout.decode())
+    table, finished = walk_table(lines)
+    # The page reads the order off the walk: the finishing order backwards.
+    if finished[::-1] != order:
+        raise Unreadable("the walk finishes %s, which backwards is not the printed order %s"
+                         % (finished, order))
+    with open(paths["-explain.txt"], "w", encoding="utf-8") as f:
+        f.write(block)
+    with open(paths["-walk.md"], "w", encoding="utf-8") as f:
+        f.write(table)
+    if dot:
+        subprocess.run([dot, "-Tpng", "-Gdpi=110", paths[".dot"], "-o", paths[".png"]],
+                       check=True)
+    else:
+        del paths[".png"]
+    return "%s: order %s; wrote %s" % (name, ", ".join(map(str, order)),
+                                       ", ".join(paths.values()))
 
 
 def main():
     args = [a for a in sys.argv[1:] if a != "--no-render"]
     render = "--no-render" not in sys.argv
-    if not args:
-        print(__doc__)
+    if not 1 <= len(args) <= 2 or args[0].startswith("-"):
+        print(__doc__, file=sys.stderr)
         return 2
     program = args[0]
     outdir = args[1] if len(args) > 1 else os.path.dirname(os.path.abspath(__file__))
-    dot = shutil.which("dot")
+    dot = shutil.which("dot") if render else None
     if render and not dot:
         print("skipped: drawing the pictures needs Graphviz (Debian package graphviz)")
         return 3
     os.makedirs(outdir, exist_ok=True)
-    for name, (session, title) in SESSIONS.items():
-        run = subprocess.run([program], input=session.encode(), capture_output=True, timeout=20)
-        if run.returncode != 0:
-            print("%s: the program ended with status %d" % (name, run.returncode))
+    for name, session in SESSIONS.items():
+        try:
+            print(make(program, name, session, outdir, dot))
+        except CannotRun as e:
+            print("make_figures.py: cannot run the program '%s': %s" % (program, e),
+                  file=sys.stderr)
+            return 2
+        except Unreadable as e:
+            print("make_figures.py: %s: %s" % (name, e), file=sys.stderr)
             return 1
-        lists, printed = read_run(run.stdout.decode())
-        followed, walk, order = search(lists)
-        if order != printed:
-            print("%s: the order redone from the listing, %s, is not the printed %s"
-                  % (name, order, printed))
-            return 1
-        paths = {ext: os.path.join(outdir, name + ext) for ext in (".dot", "-walk.md", ".png")}
-        with open(paths[".dot"], "w") as f:
-            roots = {v for event, v, path, _ in walk if event == "enter" and path == [v]}
-            f.write(dot_text(title, lists, order, followed, roots))
-        with open(paths["-walk.md"], "w") as f:
-            f.write(walk_table(walk))
-        if render:
-            subprocess.run([dot, "-Tpng", "-Gdpi=110", paths[".dot"], "-o", paths[".png"]],
-                           check=True)
-        print("%s: order %s; wrote %s" % (name, ", ".join(map(str, order)),
-                                          ", ".join(sorted(paths.values() if render else
-                                                           list(paths.values())[:2]))))
     return 0
 
 
