@@ -36,7 +36,10 @@ for heading in NAME SYNOPSIS DESCRIPTION "EXIT STATUS" EXAMPLES; do
     exit 1
   fi
 done
-warnings=$(groff -man -ww -z "$page" 2>&1)
+case "$page" in
+  *.gz) warnings=$(gzip -dc "$page" | groff -man -ww -z 2>&1) ;;
+  *) warnings=$(groff -man -ww -z "$page" 2>&1) ;;
+esac
 if [ -n "$warnings" ]; then
   echo "FAIL: groff warns about the page:"
   echo "$warnings"
