@@ -2,6 +2,9 @@
 """Turns the results of run_all.sh into docs/benchmarks.md and the plot docs/benchmarks.png.
 
 usage: report.py RESULTS_DIR DOCS_DIR
+
+Writes nothing when a dialogue came out faster than its output floor: the floor writes the same
+bytes with nothing else to do, so such a figure only says that the machine was busy.
 """
 
 import datetime
@@ -60,9 +63,32 @@ def main():
     with open(os.path.join(results, "dialogue.txt")) as f:
         dialogue = f.read().strip()
     ratio = float(re.search(r"ratio toposort/floor: ([\d.]+)", dialogue).group(1))
-    with open(os.path.join(results, "dialogue-libcxx.txt")) as f:
-        dialogue_libcxx = f.read().strip()
-    ratio_libcxx = float(re.search(r"ratio toposort/floor: ([\d.]+)", dialogue_libcxx).group(1))
+    dialogue_libcxx, ratio_libcxx = None, None
+    if os.path.exists(os.path.join(results, "dialogue-libcxx.txt")):
+        with open(os.path.join(results, "dialogue-libcxx.txt")) as f:
+            dialogue_libcxx = f.read().strip()
+        ratio_libcxx = float(re.search(r"ratio toposort/floor: ([\d.]+)",
+                                       dialogue_libcxx).group(1))
+    below = ["%s at %.3f" % (which, r) for which, r in
+             (("the dialogue", ratio), ("the libc++ dialogue", ratio_libcxx))
+             if r is not None and r < 1.0]
+    if below:
+        print("not written: %s of its floor, faster than the floor, which only a busy machine "
+              "gives; run again on a quiet one" % " and ".join(below))
+        return 1
+    if dialogue_libcxx is None:
+        libcxx_text = """The same session built with clang and LLVM's libc++ was not measured in this run: clang
+with libc++ was not installed."""
+    else:
+        libcxx_text = """The same session and floor with both built by clang with LLVM's libc++
+(`CXX=clang++ CXXFLAGS=-stdlib=libc++ LDFLAGS=-stdlib=libc++`), where the output goes through the
+plain `std::cout`, since the stream buffer of GNU's library that the GNU build uses isn't there:
+
+```text
+%s
+```
+
+Ratio toposort/floor with libc++: **%.3f**.""" % (dialogue_libcxx, ratio_libcxx)
 
     rows = []
     for key, label in SHAPES:
@@ -103,11 +129,27 @@ def main():
     text = """# Benchmarks
 
 Measured on %s, on %s.
-Reproduce with one command from a clean clone (needs libbenchmark-dev, libboost-graph-dev and
-gnuplot; several minutes):
+
+The figures come from one command, run in a clean clone on a quiet machine: other work on the
+machine moves the timings (the report refuses a dialogue that comes out faster than its floor,
+which only a busy machine gives). A full run takes several minutes and rewrites this page and
+its plot, `docs/benchmarks.png`. It needs CMake, g++, Python 3, Google Benchmark, Boost.Graph
+and gnuplot, and for the libc++ figure clang with libc++, without which it leaves that figure
+out and says so:
 
 ```sh
+sudo apt-get install -y cmake make g++ python3 libbenchmark-dev libboost-graph-dev gnuplot-nox clang libc++-dev libc++abi-dev
+```
+
+<!-- not run by CI: several minutes, and it wants a quiet machine; CI runs the smoke line below -->
+```sh
 bench/run_all.sh
+```
+
+With `--smoke` it runs every benchmark once at a small size and writes nothing, as CI does:
+
+```sh
+bench/run_all.sh --smoke
 ```
 
 ## The graph and the order against Boost.Graph
@@ -140,15 +182,7 @@ end of line is a flush), alternating runs (`bench/dialogue_bench.py`):
 
 Ratio toposort/floor: **%.3f**.
 
-The same session and floor with both built by clang with LLVM's libc++
-(`CXX=clang++ CXXFLAGS=-stdlib=libc++ LDFLAGS=-stdlib=libc++`), where the output goes through the
-plain `std::cout`, since the stream buffer of GNU's library that the GNU build uses isn't there:
-
-```text
 %s
-```
-
-Ratio toposort/floor with libc++: **%.3f**.
 
 ## Reading the figures
 
@@ -164,9 +198,9 @@ Ratio toposort/floor with libc++: **%.3f**.
 - Teardown frees the head array and the chunks, a few hundred allocations for millions of
   entries, where Boost frees one vector per vertex.
 - Peak memory: a block of 4 serves even a list of one entry, so the chain, whose lists all have
-  one entry, takes 64 bytes of nodes per entry; the random shapes fill their blocks better and
-  need less than the linked nodes did, each of which carried the allocator's own header.
-""" % (when, machine(context), "\n".join(rows), dialogue, ratio, dialogue_libcxx, ratio_libcxx)
+  one entry, takes 64 bytes of nodes per entry; the random shapes fill their blocks better, and
+  no node carries an allocator's header of its own, as a node allocated by itself would.
+""" % (when, machine(context), "\n".join(rows), dialogue, ratio, libcxx_text)
     with open(os.path.join(docs, "benchmarks.md"), "w") as f:
         f.write(text)
     print("wrote %s and %s" % (os.path.join(docs, "benchmarks.md"), plot))

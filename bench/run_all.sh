@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the benchmarks and runs them all: ours against Boost.Graph on the four shapes, the
 # random DAG at growing sizes, the peak memory of each structure, and a piped dialogue against
-# its output floor. Writes docs/benchmarks.md and docs/benchmarks.png.
+# its output floor, also as built with clang and LLVM's libc++ where they are installed. A full
+# run rewrites docs/benchmarks.md and docs/benchmarks.png, and wants a quiet machine.
 #
 #   bench/run_all.sh            full sizes (several minutes)
 #   bench/run_all.sh --smoke    every benchmark once at a small size; writes no docs
@@ -17,11 +18,21 @@ results=$build/bench-results
 mkdir -p "$results"
 
 # The dialogue once more as built with clang and LLVM's libc++, where the plain standard stream
-# writes the output.
+# writes the output; left out where clang can't build a program with libc++.
 libcxx_build=${BENCH_LIBCXX_BUILD:-$root/build-bench-libcxx}
-CXX=clang++ CXXFLAGS=-stdlib=libc++ LDFLAGS=-stdlib=libc++ \
-  cmake -S "$root" -B "$libcxx_build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$libcxx_build" -j"$(nproc)" --target toposort output_floor >/dev/null
+libcxx=false
+rm -f "$results/dialogue-libcxx.txt"
+if command -v clang++ >/dev/null &&
+  printf '#include <ciso646>\n#ifndef _LIBCPP_VERSION\n#error\n#endif\nint main() {}\n' |
+  clang++ -stdlib=libc++ -x c++ - -o "$results/libcxx-probe" 2>/dev/null; then
+  libcxx=true
+  CXX=clang++ CXXFLAGS=-stdlib=libc++ LDFLAGS=-stdlib=libc++ \
+    cmake -S "$root" -B "$libcxx_build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+  cmake --build "$libcxx_build" -j"$(nproc)" --target toposort output_floor >/dev/null
+else
+  echo "libc++ dialogue left out: it needs clang, libc++-dev and libc++abi-dev"
+fi
+rm -f "$results/libcxx-probe"
 
 if $smoke; then
   scale=0.001
@@ -33,8 +44,10 @@ if $smoke; then
   done
   python3 "$root/bench/dialogue_bench.py" "$build/toposort" "$build/bench/output_floor" \
     --vertices 100 --pairs 100 --runs 1
-  python3 "$root/bench/dialogue_bench.py" "$libcxx_build/toposort" "$libcxx_build/bench/output_floor" \
-    --vertices 100 --pairs 100 --runs 1
+  if $libcxx; then
+    python3 "$root/bench/dialogue_bench.py" "$libcxx_build/toposort" "$libcxx_build/bench/output_floor" \
+      --vertices 100 --pairs 100 --runs 1
+  fi
   echo "benchmarks ran (smoke sizes; timing not judged)"
   exit 0
 fi
@@ -52,6 +65,8 @@ for shape in chain random_dag random_dag_grouped random_cyclic; do
 done
 python3 "$root/bench/dialogue_bench.py" "$build/toposort" "$build/bench/output_floor" \
   --runs 11 --dir "$results" | tee "$results/dialogue.txt"
-python3 "$root/bench/dialogue_bench.py" "$libcxx_build/toposort" "$libcxx_build/bench/output_floor" \
-  --runs 11 --dir "$results" | tee "$results/dialogue-libcxx.txt"
+if $libcxx; then
+  python3 "$root/bench/dialogue_bench.py" "$libcxx_build/toposort" "$libcxx_build/bench/output_floor" \
+    --runs 11 --dir "$results" | tee "$results/dialogue-libcxx.txt"
+fi
 python3 "$root/bench/report.py" "$results" "$root/docs"

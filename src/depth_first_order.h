@@ -7,17 +7,32 @@
 #include "graph.h"
 
 // What a search did, for explaining it afterwards: when each vertex was entered and finished on
-// one clock that ticks at every enter and every finish (1 to 2n, as in the textbooks), and the
-// vertex it was entered from (-1 for a root). Filled only when a search is asked to record.
+// one clock that ticks at every enter and every finish (1 to 2n, as in the textbooks), the
+// vertex it was entered from (-1 for a root), and the steps in the order they were taken. Filled
+// only when a search is asked to record.
 class SearchRecord {
  public:
-  std::vector<int> entered;
-  std::vector<int> finished;
-  std::vector<int> parent;
+  // Side by side, so that a step that needs one of them finds the others in the same line.
+  struct Vertex {
+    int entered;
+    int finished;
+    int parent;
+  };
+  std::vector<Vertex> vertex;
+  // Every step in order: the id of an entry looked at and passed by; treeStep(id) for an entry
+  // the search went down; finishStep where the vertex on top finished. With it the story is
+  // read off in one pass; walking the lists again in the search's order would cost as much as
+  // the search did, a cache miss at every step.
+  std::vector<int> steps;
+  static constexpr int finishStep = -1;
+  static int treeStep(int id) { return -2 - id; }
   int clock = 0;
 
-  explicit SearchRecord(int n)
-      : entered(n > 0 ? n : 0, 0), finished(n > 0 ? n : 0, 0), parent(n > 0 ? n : 0, -1) {}
+  // `entries`, the graph's count of edges, is room enough for the steps: no list holds more
+  // entries than pairs were added to it.
+  SearchRecord(int n, int entries) : vertex(n > 0 ? n : 0, Vertex{0, 0, -1}) {
+    steps.reserve(static_cast<std::size_t>(vertex.size()) + (entries > 0 ? entries : 0));
+  }
 };
 
 // Reverse postorder of a depth-first search over the whole graph, computed by the constructor.
@@ -74,7 +89,7 @@ class DepthFirstOrder {
     }
     wasVisited[vid] = true;
     if (record != nullptr) {
-      record->entered[vid] = ++record->clock;
+      record->vertex[vid].entered = ++record->clock;
     }
     frames.push_back(Frame{vid, g->getAdjVertices(vid)});
     while (!frames.empty()) {
@@ -82,12 +97,16 @@ class DepthFirstOrder {
       Node* entry = top.next;
       // Each flag is tested when its entry is reached, as the recursive loop does.
       while (entry != nullptr && wasVisited[entry->id]) {
+        if (record != nullptr) {
+          record->steps.push_back(entry->id);
+        }
         entry = entry->next;
       }
       if (entry == nullptr) {
         // Every entry is done: the call returns and its vertex is finished.
         if (record != nullptr) {
-          record->finished[top.vid] = ++record->clock;
+          record->vertex[top.vid].finished = ++record->clock;
+          record->steps.push_back(SearchRecord::finishStep);
         }
         reversePostStack.push(top.vid);
         frames.pop_back();
@@ -97,8 +116,9 @@ class DepthFirstOrder {
         int tv = entry->id;
         wasVisited[tv] = true;
         if (record != nullptr) {
-          record->entered[tv] = ++record->clock;
-          record->parent[tv] = top.vid;
+          record->vertex[tv].entered = ++record->clock;
+          record->vertex[tv].parent = top.vid;
+          record->steps.push_back(SearchRecord::treeStep(tv));
         }
         frames.push_back(Frame{tv, g->getAdjVertices(tv)});
       }

@@ -2,17 +2,18 @@
 #define TOPOSORT_EXPLAIN_H
 
 #include <algorithm>
+#include <charconv>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "depth_first_order.h"
-#include "graph.h"
 #include "text_out.h"
 
-// The story of one search, told from what it recorded: when each vertex was entered and
-// finished and where it was entered from. Nothing is searched again. The record's tree and the
-// lists give the order in which the search met every entry, and the times give each entry's
-// class: the interval of a vertex's entry and finish holds those of everything below it.
+// The story of one search, told from what it recorded: its steps in order, when each vertex was
+// entered and finished, and where it was entered from. Nothing is searched again. The times give
+// each entry's class: the interval of a vertex's entry and finish holds those of everything
+// below it.
 class SearchStory {
  public:
   enum EdgeClass { tree, back, forward, cross };
@@ -24,9 +25,10 @@ class SearchStory {
     int to;    // the entry's vertex (edges only)
     EdgeClass edgeClass;
     int depth;  // how many vertices are on the path above this step
+    int time;   // the clock at an enter or a finish
   };
 
-  SearchStory(Graph* _g, const SearchRecord& _record) : g(_g), record(_record) {}
+  explicit SearchStory(const SearchRecord& _record) : record(_record) {}
 
   static const char* name(EdgeClass c) {
     static const char* const names[] = {"tree", "back", "forward", "cross"};
@@ -35,48 +37,45 @@ class SearchStory {
 
   // The class of the entry `to` in the list of `from`.
   EdgeClass classOf(int from, int to) const {
-    if (record.parent[to] == from) {
+    if (record.vertex[to].parent == from) {
       return tree;  // a list holds each id once, so this is the entry the search went down
     }
-    if (record.entered[to] <= record.entered[from] &&
-        record.finished[from] <= record.finished[to]) {
+    if (record.vertex[to].entered <= record.vertex[from].entered &&
+        record.vertex[from].finished <= record.vertex[to].finished) {
       return back;  // `to` is on the path to `from` (or is `from`): still open when looked at
     }
-    return record.entered[to] > record.entered[from] ? forward : cross;
+    return record.vertex[to].entered > record.vertex[from].entered ? forward : cross;
   }
 
   // Calls visit(event) for every step of the search, in its order: each vertex entered, each
-  // entry looked at, each vertex finished. The tree is the record's, followed in list order.
+  // entry looked at, each vertex finished.
   template <class Visit>
   void replay(Visit&& visit) const {
-    struct Frame {
-      int vid;
-      const Node* next;
-    };
-    std::vector<Frame> frames;
-    int n = g->vertexCount();
+    std::vector<int> path;
+    std::size_t step = 0;
+    // The clock again, as the steps make it tick: the times it gives are the record's.
+    int clock = 0;
+    int n = static_cast<int>(record.vertex.size());
     for (int root = 0; root < n; ++root) {
-      if (record.parent[root] != -1) {
+      if (record.vertex[root].parent != -1) {
         continue;
       }
-      visit(Event{Event::enter, root, root, tree, 0});
-      frames.push_back(Frame{root, g->getAdjVertices(root)});
-      while (!frames.empty()) {
-        Frame& top = frames.back();
-        int depth = static_cast<int>(frames.size());
-        const Node* entry = top.next;
-        if (entry == nullptr) {
-          visit(Event{Event::finish, top.vid, top.vid, tree, depth - 1});
-          frames.pop_back();
-          continue;
-        }
-        top.next = entry->next;
-        int from = top.vid;
-        EdgeClass c = classOf(from, entry->id);
-        visit(Event{Event::edge, from, entry->id, c, depth});
-        if (c == tree) {
-          visit(Event{Event::enter, entry->id, entry->id, tree, depth});
-          frames.push_back(Frame{entry->id, g->getAdjVertices(entry->id)});
+      visit(Event{Event::enter, root, root, tree, 0, ++clock});
+      path.push_back(root);
+      while (!path.empty()) {
+        prefetch(step + prefetchDistance);
+        int to = record.steps[step++];
+        int depth = static_cast<int>(path.size());
+        if (to == SearchRecord::finishStep) {
+          visit(Event{Event::finish, path.back(), path.back(), tree, depth - 1, ++clock});
+          path.pop_back();
+        } else if (to < 0) {
+          to = SearchRecord::treeStep(to);  // its own inverse
+          visit(Event{Event::edge, path.back(), to, tree, depth, clock});
+          visit(Event{Event::enter, to, to, tree, depth, ++clock});
+          path.push_back(to);
+        } else {
+          visit(Event{Event::edge, path.back(), to, classOf(path.back(), to), depth, clock});
         }
       }
     }
@@ -85,22 +84,11 @@ class SearchStory {
   // The back edge the search met first, or {-1, -1} when there is none: no cycle.
   std::pair<int, int> firstBackEdge() const {
     std::pair<int, int> found(-1, -1);
-    int n = g->vertexCount();
-    // Looking at the lists in any order finds whether there is one; only then is the walk
-    // replayed to learn which came first.
-    bool any = false;
-    for (int u = 0; u < n && !any; ++u) {
-      for (const Node* e = g->getAdjVertices(u); e != nullptr && !any; e = e->next) {
-        any = classOf(u, e->id) == back;
+    replay([&found](const Event& e) {
+      if (e.kind == Event::edge && e.edgeClass == back && found.first < 0) {
+        found = {e.from, e.to};
       }
-    }
-    if (any) {
-      replay([&found](const Event& e) {
-        if (e.kind == Event::edge && e.edgeClass == back && found.first < 0) {
-          found = {e.from, e.to};
-        }
-      });
-    }
+    });
     return found;
   }
 
@@ -108,7 +96,7 @@ class SearchStory {
   // "1 -> 2 -> 3 -> 1".
   std::string cycleText(std::pair<int, int> backEdge) const {
     std::vector<int> path;
-    for (int v = backEdge.first; v != backEdge.second; v = record.parent[v]) {
+    for (int v = backEdge.first; v != backEdge.second; v = record.vertex[v].parent) {
       path.push_back(v);
     }
     path.push_back(backEdge.second);
@@ -132,27 +120,35 @@ class SearchStory {
         out << '\n';  // a new search from the next root
       }
       firstRoot = false;
-      out.spaces(2 * std::min(e.depth, maxIndent));
+      char* p = out.room(maxLine);
+      // All the blanks an indent can have, then as far as this one goes.
+      std::memcpy(p, blanks, sizeof blanks - 1);
+      p += 2 * std::min(e.depth, maxIndent);
       if (e.kind == Event::enter) {
-        out << "enter " << e.from << " d=" << record.entered[e.from] << '\n';
+        p = number(copy(number(copy(p, "enter "), e.from), " d="), e.time);
       } else if (e.kind == Event::finish) {
-        out << "finish " << e.from << " f=" << record.finished[e.from] << '\n';
+        p = number(copy(number(copy(p, "finish "), e.from), " f="), e.time);
       } else {
-        out << e.from << " -> " << e.to << ' ' << name(e.edgeClass);
+        p = copy(number(copy(number(p, e.from), " -> "), e.to), " ");
+        // Every name fits eight bytes; the length says how many count.
+        static const char names8[4][9] = {"tree    ", "back    ", "forward ", "cross   "};
+        static const unsigned char lengths[4] = {4, 4, 7, 5};
+        std::memcpy(p, names8[e.edgeClass], 8);
+        p += lengths[e.edgeClass];
         ++counts[e.edgeClass];
         if (e.edgeClass == back) {
-          out << ": " << e.to << " is on the path, entered and not finished\n";
+          p = copy(number(copy(p, ": "), e.to), " is on the path, entered and not finished");
           if (backCount++ < shownBackEdges) {
             backEdges.emplace_back(e.from, e.to);
           }
         } else if (e.edgeClass == forward) {
-          out << ": " << e.to << " is finished, entered after " << e.from << '\n';
+          p = number(copy(number(copy(p, ": "), e.to), " is finished, entered after "), e.from);
         } else if (e.edgeClass == cross) {
-          out << ": " << e.to << " is finished, entered before " << e.from << '\n';
-        } else {
-          out << '\n';
+          p = number(copy(number(copy(p, ": "), e.to), " is finished, entered before "), e.from);
         }
       }
+      *p++ = '\n';
+      out.done(p);
     });
     out << "\nEdges: " << counts[tree] << " tree, " << counts[back] << " back, " << counts[forward]
         << " forward, " << counts[cross] << " cross.\n";
@@ -178,8 +174,65 @@ class SearchStory {
   // output on blanks.
   static constexpr int maxIndent = 16;
   static constexpr long long shownBackEdges = 10;
+  // How many steps ahead the record of an entry's vertex is asked for. The entries of a large
+  // graph point all over the record, and most of the story's time went into waiting for them.
+  static constexpr std::size_t prefetchDistance = 64;
 
-  Graph* g;
+  void prefetch(std::size_t step) const {
+#if defined(__GNUC__)
+    if (step < record.steps.size() && record.steps[step] >= 0) {
+      __builtin_prefetch(&record.vertex[record.steps[step]]);
+    }
+#else
+    (void)step;
+#endif
+  }
+  // The longest line of the walk: the indent, three ids and the longest words.
+  static constexpr std::size_t maxLine = 2 * maxIndent + 3 * 11 + 64;
+  static constexpr char blanks[2 * maxIndent + 1] = "                                ";
+
+  // The walk's lines are most of what the learning mode writes, so they are put together in
+  // place, piece by piece, with lengths the compiler knows.
+  template <std::size_t N>
+  static char* copy(char* p, const char (&text)[N]) {
+    std::memcpy(p, text, N - 1);
+    return p + N - 1;
+  }
+  // A vertex id or a time, 0 or more: the digits two at a time, as std::to_chars does, but
+  // inlined where it is used, which is most of what writing a line costs.
+  static char* number(char* p, int v) {
+    static const char pairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    unsigned u = static_cast<unsigned>(v);
+    int digits = u < 10           ? 1
+                 : u < 100        ? 2
+                 : u < 1000       ? 3
+                 : u < 10000      ? 4
+                 : u < 100000     ? 5
+                 : u < 1000000    ? 6
+                 : u < 10000000   ? 7
+                 : u < 100000000  ? 8
+                 : u < 1000000000 ? 9
+                                  : 10;
+    char* end = p + digits;
+    char* q = end;
+    while (u >= 100) {
+      unsigned two = (u % 100) * 2;
+      u /= 100;
+      *--q = pairs[two + 1];
+      *--q = pairs[two];
+    }
+    if (u >= 10) {
+      *--q = pairs[2 * u + 1];
+      *--q = pairs[2 * u];
+    } else {
+      *--q = static_cast<char>('0' + u);
+    }
+    return end;
+  }
+
   const SearchRecord& record;
 };
 

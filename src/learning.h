@@ -22,7 +22,7 @@ class LearningMode {
  public:
   LearningMode(const Options& _options, Graph* _g, const DepthFirstOrder& dfo,
                const SearchRecord& _record)
-      : options(_options), g(_g), record(_record), story(_g, _record) {
+      : options(_options), g(_g), record(_record), story(_record) {
     for (std::stack<int> copyStack(dfo.reversePostStack); !copyStack.empty(); copyStack.pop()) {
       printed.push_back(copyStack.top());
     }

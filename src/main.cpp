@@ -134,7 +134,7 @@ int main(int argc, char** argv) {
           // The learning mode tells the story of this very search, so the search records it.
           std::optional<SearchRecord> record;
           if (options.learning()) {
-            record.emplace(N);
+            record.emplace(N, g.edgeCount());
           }
           DepthFirstOrder dfo(&g, record ? &*record : nullptr);
           std::stack<int> copyStack(dfo.reversePostStack);

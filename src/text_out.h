@@ -8,49 +8,60 @@
 
 // Text gathered into large blocks and handed to a stream buffer a block at a time. What the
 // learning mode writes is not part of the dialogue: nobody waits for its lines one by one, and
-// a walk of millions of lines would cost far more flushed line by line.
+// a walk of millions of lines would cost far more flushed line by line, or put together through
+// a stream's formatting a piece at a time.
 class TextOut {
  public:
   static constexpr std::size_t blockSize = 1 << 16;
 
-  explicit TextOut(std::streambuf* _out) : out(_out), failed(false) { block.reserve(blockSize); }
+  explicit TextOut(std::streambuf* _out) : out(_out), failed(false), p(block) {}
 
   ~TextOut() { flush(); }
 
   TextOut(const TextOut&) = delete;
   TextOut& operator=(const TextOut&) = delete;
 
-  TextOut& operator<<(const char* text) {
-    block.append(text);
-    spill();
-    return *this;
-  }
+  // Inlined, the length of a literal is known where it is written.
+  TextOut& operator<<(const char* text) { return put(text, std::strlen(text)); }
 
-  TextOut& operator<<(const std::string& text) {
-    block.append(text);
-    spill();
-    return *this;
-  }
+  TextOut& operator<<(const std::string& text) { return put(text.data(), text.size()); }
 
   TextOut& operator<<(char c) {
-    block.push_back(c);
-    spill();
+    if (p == block + sizeof block) {
+      write();
+    }
+    *p++ = c;
     return *this;
   }
 
   TextOut& operator<<(long long number) {
-    char digits[24];
-    block.append(digits, std::to_chars(digits, digits + sizeof digits, number).ptr);
-    spill();
+    if (block + sizeof block - p < 24) {
+      write();
+    }
+    p = std::to_chars(p, block + sizeof block, number).ptr;
     return *this;
   }
 
   TextOut& operator<<(int number) { return *this << static_cast<long long>(number); }
 
-  TextOut& spaces(int count) {
-    block.append(static_cast<std::size_t>(count), ' ');
+  TextOut& spaces(std::size_t count) {
+    if (static_cast<std::size_t>(block + sizeof block - p) < count) {
+      write();
+    }
+    std::memset(p, ' ', count);
+    p += count;
     return *this;
   }
+
+  // Room for `length` bytes to be written straight into the block, up to the pointer handed to
+  // done(): for the many short lines of a walk, one check per line instead of one per piece.
+  char* room(std::size_t length) {
+    if (static_cast<std::size_t>(block + sizeof block - p) < length) {
+      write();
+    }
+    return p;
+  }
+  void done(char* end) { p = end; }
 
   // Writes what is gathered and flushes; false once any write has failed. Nothing is written
   // after a failed write, so the output never has a hole in it.
@@ -65,20 +76,29 @@ class TextOut {
  private:
   std::streambuf* out;
   bool failed;
-  std::string block;
+  char* p;  // where the next byte goes
+  char block[blockSize];
 
-  void spill() {
-    if (block.size() >= blockSize) {
+  TextOut& put(const char* s, std::size_t length) {
+    while (static_cast<std::size_t>(block + sizeof block - p) < length) {
+      std::size_t room = static_cast<std::size_t>(block + sizeof block - p);
+      std::memcpy(p, s, room);
+      p += room;
+      s += room;
+      length -= room;
       write();
     }
+    std::memcpy(p, s, length);
+    p += length;
+    return *this;
   }
 
   void write() {
-    auto length = static_cast<std::streamsize>(block.size());
-    if (!failed && length > 0 && out->sputn(block.data(), length) != length) {
+    auto length = static_cast<std::streamsize>(p - block);
+    if (!failed && length > 0 && out->sputn(block, length) != length) {
       failed = true;
     }
-    block.clear();
+    p = block;
   }
 };
 

@@ -149,7 +149,7 @@ TEST_F(BoostOracleTest, WalkIsTheEventsOfBoostsSearch) {
     int clock = 0;
     boost::depth_first_search(bg, boost::visitor(WalkRecorder(&expected, &discovered, &clock)));
 
-    SearchRecord record(n);
+    SearchRecord record(n, g.edgeCount());
     DepthFirstOrder recorded(&g, &record);
     DepthFirstOrder plain(&g);
     ASSERT_EQ(orderOf(recorded), orderOf(plain)) << "recording changed the order, round " << round;
@@ -159,7 +159,7 @@ TEST_F(BoostOracleTest, WalkIsTheEventsOfBoostsSearch) {
     std::stringbuf written;
     {
       TextOut out(&written);
-      SearchStory(&g, record).write(out);
+      SearchStory(record).write(out);
     }
     std::istringstream text(written.str());
     std::vector<std::string> steps;
