@@ -85,7 +85,9 @@ class Picture {
 
   static const char* style(SearchStory::EdgeClass c, bool cycle) {
     if (cycle) {
-      return "color=\"#d62728\", penwidth=2.5";
+      // The cycle in red; its back edge dashed still, as every back edge is.
+      return c == SearchStory::back ? "color=\"#d62728\", style=dashed, penwidth=2.5"
+                                    : "color=\"#d62728\", penwidth=2.5";
     }
     switch (c) {
       case SearchStory::tree:

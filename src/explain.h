@@ -109,8 +109,8 @@ class SearchStory {
 
   // The walk, one line per step, then a summary of the edges and what they mean for the order.
   void write(TextOut& out) const {
-    out << "The search, step by step (d: when a vertex is entered, f: when it is finished, on "
-           "one clock):\n";
+    out << "The search, step by step (d: discovery time, when a vertex is entered; f: finish "
+           "time, when it is finished; one clock for both):\n";
     long long counts[4] = {0, 0, 0, 0};
     std::vector<std::pair<int, int>> backEdges;  // the first few, to be named
     long long backCount = 0;
