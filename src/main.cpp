@@ -91,7 +91,7 @@ int main(int argc, char** argv) {
     } else if (options.version) {
       std::cout << "toposort " TOPOSORT_VERSION
                    "\n"
-                   "Copyright (C) the toposort authors.\n"
+                   "Copyright (C) 2026 the toposort authors.\n"
                    "License MIT: <https://opensource.org/licenses/MIT>.\n"
                    "This is free software: you are free to change and redistribute it.\n"
                    "There is NO WARRANTY, to the extent permitted by law.\n";
