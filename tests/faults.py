@@ -4,6 +4,7 @@ memory that runs out (at each allocation in turn, and under a bounded address sp
 hostile input.
 
 usage: faults.py PROGRAM [--alloc-limit-program P] [--no-address-limit] [--wrapper W] [--windows]
+                 [--valgrind V] [--jobs N]
 
 --windows: the program is a Windows build (run through --wrapper, such as wine): only the faults
 that exist there, and a reader that has gone is a failed write (Windows has no SIGPIPE).
@@ -18,7 +19,13 @@ import signal
 import subprocess
 import sys
 
+import waiting
+
 SESSION = b"4\n0 1\n1 2\n0 2\n2 3\n3 3\n-1 -1\n"
+# The sessions whose every allocation is made to fail in turn: (what, arguments, input).
+ALLOCATION_SESSIONS = [("the session", [], SESSION)]
+# Runs that are slow by nature (a 100 MB line, valgrind) get more than the usual deadline.
+SLOW_DEADLINE = 4 * waiting.DEADLINE
 WRITE_ERROR = b"toposort: write error on standard output\n"
 READ_ERROR = b"toposort: read error on standard input\n"
 OUT_OF_MEMORY = b"Out of memory: the graph is too large for this machine.\n"
@@ -32,7 +39,8 @@ def check(what, ok, detail=""):
 
 
 def run(program, **kwargs):
-    return subprocess.run(program, input=SESSION, capture_output=False, timeout=20, **kwargs)
+    return subprocess.run(program, input=SESSION, capture_output=False, timeout=waiting.DEADLINE,
+                          **kwargs)
 
 
 def address_limited(limit):
@@ -49,7 +57,7 @@ def out_of_memory_cleanly(r):
 def address_space_cases(program):
     """Memory that runs out under a bounded address space, at each phase of a run."""
     def run_limited(data, limit):
-        return subprocess.run(program, input=data, capture_output=True, timeout=60,
+        return subprocess.run(program, input=data, capture_output=True, timeout=waiting.DEADLINE,
                               preexec_fn=address_limited(limit))
 
     small = b"100\n-1 -1\n"
@@ -94,14 +102,14 @@ def hostile_input_cases(program):
     directory = os.open(os.path.dirname(os.path.abspath(__file__)), os.O_RDONLY)
     for what, how in (("closed stdin", dict(preexec_fn=lambda: os.close(0))),
                       ("stdin a directory", dict(stdin=directory))):
-        r = subprocess.run(program, capture_output=True, timeout=20, **how)
+        r = subprocess.run(program, capture_output=True, timeout=waiting.DEADLINE, **how)
         check(what + ": the report of 5 vertices, a read error, status 1",
               r.returncode == 1 and r.stderr == READ_ERROR and r.stdout.endswith(empty_report),
               "status %d, stderr %r, end %r" % (r.returncode, r.stderr, r.stdout[-80:]))
     os.close(directory)
 
     letters = b"3\n" + b"a" * (100 << 20) + b"\n0 1\n-1 -1\n"
-    r = subprocess.run(program, input=letters, capture_output=True, timeout=120)
+    r = subprocess.run(program, input=letters, capture_output=True, timeout=SLOW_DEADLINE)
     check("a 100 MB line of letters is one failed read",
           r.returncode == 0 and r.stdout.count(b"That's not an integer") == 1
           and r.stdout.endswith(b"The Topological order is: \n2, 0, 1, "),
@@ -115,7 +123,7 @@ def output_cases(program, windows):
           r.returncode == 1 and r.stderr == WRITE_ERROR, "%d %r" % (r.returncode, r.stderr))
 
     r = subprocess.run("exec %s >&-" % shlex.join(program), shell=True, input=SESSION,
-                       stderr=subprocess.PIPE, timeout=20)
+                       stderr=subprocess.PIPE, timeout=waiting.DEADLINE)
     check("closed stdout gives status 1 and one line on stderr",
           r.returncode == 1 and r.stderr == WRITE_ERROR, "%d %r" % (r.returncode, r.stderr))
 
@@ -129,35 +137,45 @@ def output_cases(program, windows):
             signal.signal(signal.SIGPIPE, signal.SIG_IGN if ignore else signal.SIG_DFL)
 
         r = subprocess.run(program, input=big, stdout=write_end, stderr=subprocess.PIPE,
-                           preexec_fn=setup, timeout=20)
+                           preexec_fn=setup, timeout=waiting.DEADLINE)
         os.close(write_end)
         expected = (1, WRITE_ERROR) if ignore or windows else (-signal.SIGPIPE, b"")
         check("gone reader, SIGPIPE %s, ends promptly" % ("ignored" if ignore else "default"),
               (r.returncode, r.stderr) == expected, "%d %r" % (r.returncode, r.stderr))
 
 
-def allocation_cases(program, limited, valgrind):
-    """The whole session with every allocation point made to fail in turn; with valgrind, each
-    point once more under memcheck, which must find no error and no leak."""
-    normal = subprocess.run(program, input=SESSION, capture_output=True, timeout=20).stdout
-    limit, reached_end = 0, False
-    while not reached_end and limit < 10000:
-        env = dict(os.environ, TOPOSORT_ALLOC_LIMIT=str(limit))
-        r = subprocess.run([limited], input=SESSION, capture_output=True, env=env, timeout=20)
-        if r.returncode == 0:
-            reached_end = True
-            check("with %d allocations allowed the session runs as usual" % limit,
-                  r.stdout == normal and not r.stderr)
-        elif not (out_of_memory_cleanly(r)
-                  and normal.startswith(r.stdout[:-len(OUT_OF_MEMORY)])):
-            check("allocation %d fails cleanly" % limit, False,
-                  "status %d, stderr %r, end of stdout %r" % (r.returncode, r.stderr[-300:],
-                                                               r.stdout[-200:]))
-            break
-        limit += 1
-    check("out of memory at each of %d allocations: the output so far, one line, status 1"
-          % (limit - 1), reached_end and not failures)
-    if not valgrind or not reached_end:
+def allocation_cases(program, limited, valgrind, jobs):
+    """Each session with every allocation point made to fail in turn; with valgrind, each point
+    once more under memcheck, which must find no error and no leak."""
+    points, through = [], 0  # (what, command, input, allocations allowed) for memcheck
+    for what, args, data in ALLOCATION_SESSIONS:
+        command = [limited] + args
+        normal = subprocess.run(program + args, input=data, capture_output=True,
+                                timeout=waiting.DEADLINE).stdout
+        limit, reached_end, failed = 0, False, False
+        while not reached_end and limit < 10000:
+            env = dict(os.environ, TOPOSORT_ALLOC_LIMIT=str(limit))
+            r = subprocess.run(command, input=data, capture_output=True, env=env,
+                               timeout=waiting.DEADLINE)
+            if r.returncode == 0:
+                reached_end = True
+                check("%s: with %d allocations allowed it runs as usual" % (what, limit),
+                      r.stdout == normal and not r.stderr)
+            elif not (out_of_memory_cleanly(r)
+                      and normal.startswith(r.stdout[:-len(OUT_OF_MEMORY)])):
+                check("%s: allocation %d fails cleanly" % (what, limit), False,
+                      "status %d, stderr %r, end of stdout %r" % (r.returncode, r.stderr[-300:],
+                                                                   r.stdout[-200:]))
+                failed = True
+                break
+            limit += 1
+        check("%s: out of memory at each of %d allocations: the output so far, one line, "
+              "status 1" % (what, limit - 1), reached_end and not failed)
+        if reached_end:
+            # The last one is the run that goes through.
+            points += [(what, command, data, point) for point in range(limit)]
+            through += 1
+    if not valgrind or not points:
         return
 
     # The replaced operator new is the one under test, so memcheck must leave it in place.
@@ -165,22 +183,24 @@ def allocation_cases(program, limited, valgrind):
                 "--show-leak-kinds=all", "--errors-for-leak-kinds=all",
                 "--soname-synonyms=somalloc=nouserintercepts",
                 "--suppressions=" + os.path.join(os.path.dirname(os.path.abspath(__file__)),
-                                                 "valgrind.supp"), limited]
+                                                 "valgrind.supp")]
 
     def under_memcheck(point):
-        env = dict(os.environ, TOPOSORT_ALLOC_LIMIT=str(point))
-        r = subprocess.run(memcheck, input=SESSION, capture_output=True, env=env, timeout=120)
+        what, command, data, allowed = point
+        env = dict(os.environ, TOPOSORT_ALLOC_LIMIT=str(allowed))
+        r = subprocess.run(memcheck + command, input=data, capture_output=True, env=env,
+                           timeout=SLOW_DEADLINE)
         return point, r
 
-    points = range(limit)  # the last one is the session that runs through
-    with concurrent.futures.ThreadPoolExecutor(os.cpu_count() or 2) as pool:
+    with concurrent.futures.ThreadPoolExecutor(jobs) as pool:
         bad = [(point, r) for point, r in pool.map(under_memcheck, points)
                if r.returncode not in (0, 1) or r.stderr.replace(WRITE_ERROR, b"")]
-    for point, r in bad[:3]:
-        print("memcheck, allocation %d: status %d\n%s"
-              % (point, r.returncode, r.stderr.decode("utf-8", "replace")[-3000:]))
-    check("under memcheck, no error and no leak at each of %d failure points and in the run "
-          "that completes" % (len(points) - 1), not bad, "%d runs failed" % len(bad))
+    for (what, _, _, allowed), r in bad[:3]:
+        print("memcheck, %s, allocation %d: status %d\n%s"
+              % (what, allowed, r.returncode, r.stderr.decode("utf-8", "replace")[-3000:]))
+    check("under memcheck, no error and no leak at each of %d failure points and in the runs "
+          "that complete" % (len(points) - through), not bad,
+          "%d runs failed" % len(bad))
 
 
 def main():
@@ -191,6 +211,8 @@ def main():
     parser.add_argument("--wrapper", default="", help="command put in front of the program")
     parser.add_argument("--windows", action="store_true")
     parser.add_argument("--valgrind", help="also run each allocation point under memcheck")
+    parser.add_argument("--jobs", type=int, default=os.cpu_count() or 2,
+                        help="memcheck runs at a time")
     args = parser.parse_args()
     program = shlex.split(args.wrapper) + [args.program]
     if not args.no_address_limit and not args.windows:
@@ -198,7 +220,7 @@ def main():
     hostile_input_cases(program)
     output_cases(program, args.windows)
     if args.alloc_limit_program:
-        allocation_cases(program, args.alloc_limit_program, args.valgrind)
+        allocation_cases(program, args.alloc_limit_program, args.valgrind, args.jobs)
     return 1 if failures else 0
 
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Types a session into the program on a pseudo-terminal, as a person would: each answer only
-after its prompt has appeared. A prompt held back in a buffer makes the wait run out."""
+after its prompt has appeared. A prompt held back in a buffer makes the wait run out, after
+waiting.DEADLINE, which no prompt comes near on any machine."""
 
 import os
 import pty
@@ -9,6 +10,8 @@ import subprocess
 import sys
 import termios
 import time
+
+import waiting
 
 PAIR_PROMPT = ("\nEnter 2 vertex IDs (an edge pair), each between 0 and 2 "
                "(separated by a space, then return): ")
@@ -28,7 +31,6 @@ STEPS = [
     (LISTING_HEAD + "0-> 1, \n1-> 2, \n2-> \n" + PAIR_PROMPT, "-1 -1\n"),
     ("\nReady to perform topological sort\nThe Topological order is: \n0, 1, 2, ", None),
 ]
-WAIT = 5.0
 
 
 def main():
@@ -42,33 +44,63 @@ def main():
     screen = b""
 
     def read_for(seconds):
+        """Adds what the program writes within `seconds` to the screen; False once it has
+        ended and everything it wrote is read."""
         nonlocal screen
         deadline = time.monotonic() + seconds
-        while time.monotonic() < deadline:
+        while True:
             ready, _, _ = select.select([master], [], [], max(0.0, deadline - time.monotonic()))
             if not ready:
-                return
+                return True
             try:
                 chunk = os.read(master, 65536)
             except OSError:  # the program has ended and closed the terminal
-                return
+                return False
             if not chunk:
-                return
+                return False
             screen += chunk
 
-    expected = ""
+    def bytes_read():
+        try:
+            with open("/proc/%d/io" % proc.pid) as f:
+                return int(f.read().split("rchar:")[1].split()[0])
+        except (OSError, IndexError, ValueError):
+            return None
+
+    start = None  # bytes read before the first read of the terminal: the libraries loaded
+
+    def waits_having_read(count):
+        """Waits until the program sits in a read of its terminal, having read `count` bytes of
+        it; False where this system can't tell."""
+        nonlocal start
+        deadline = time.monotonic() + waiting.DEADLINE
+        while time.monotonic() < deadline:
+            waits, done = waiting.in_read_of_stdin(proc.pid), bytes_read()
+            if waits is None or done is None:
+                return False
+            if waits:
+                start = done if start is None else start
+                if done - start == count:
+                    return True
+            time.sleep(0.01)
+        return False
+
+    expected, typed = "", 0
     for want, answer in STEPS:
         if want is None:
-            # Nothing new may appear while the pair is half typed.
-            read_for(0.3)
+            # Nothing new may appear while the pair is half typed: once the program has read
+            # the first id and waits for the second, the screen must be as it was.
+            if waits_having_read(typed):
+                read_for(0)
         else:
             expected += want
-            deadline = time.monotonic() + WAIT
+            deadline = time.monotonic() + waiting.DEADLINE
             while screen.replace(b"\r\n", b"\n").decode() != expected:
                 if time.monotonic() > deadline or not expected.startswith(
                         screen.replace(b"\r\n", b"\n").decode()):
                     break
-                read_for(0.05)
+                if not read_for(0.05):
+                    break
         shown = screen.replace(b"\r\n", b"\n").decode()
         if shown != expected:
             print("before typing %r the screen should read\n%r\nbut reads\n%r"
@@ -76,9 +108,12 @@ def main():
             proc.kill()
             return 1
         if answer is not None:
+            if typed == 0:
+                waits_having_read(0)
             os.write(master, answer.encode())
-    status = proc.wait(timeout=WAIT)
-    read_for(0.2)
+            typed += len(answer)
+    status = proc.wait(timeout=waiting.DEADLINE)
+    read_for(waiting.DEADLINE)  # up to the end of what it wrote, which comes at once
     if screen.replace(b"\r\n", b"\n").decode() != expected or status != 0:
         print("at the end: status %d, screen %r" % (status, screen))
         return 1
