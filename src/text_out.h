@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <cstring>
+#include <memory>
 #include <streambuf>
 #include <string>
 
@@ -12,9 +13,16 @@
 // a stream's formatting a piece at a time.
 class TextOut {
  public:
-  static constexpr std::size_t blockSize = 1 << 16;
+  // A megabyte a write: measured on a large walk sent to a file, blocks of 64 KiB took half as
+  // long again.
+  static constexpr std::size_t blockSize = 1 << 20;
 
-  explicit TextOut(std::streambuf* _out) : out(_out), failed(false), p(block) {}
+  explicit TextOut(std::streambuf* _out)
+      : out(_out),
+        failed(false),
+        block(new char[blockSize]),
+        p(block.get()),
+        limit(p + blockSize) {}
 
   ~TextOut() { flush(); }
 
@@ -27,7 +35,7 @@ class TextOut {
   TextOut& operator<<(const std::string& text) { return put(text.data(), text.size()); }
 
   TextOut& operator<<(char c) {
-    if (p == block + sizeof block) {
+    if (p == limit) {
       write();
     }
     *p++ = c;
@@ -35,17 +43,17 @@ class TextOut {
   }
 
   TextOut& operator<<(long long number) {
-    if (block + sizeof block - p < 24) {
+    if (limit - p < 24) {
       write();
     }
-    p = std::to_chars(p, block + sizeof block, number).ptr;
+    p = std::to_chars(p, limit, number).ptr;
     return *this;
   }
 
   TextOut& operator<<(int number) { return *this << static_cast<long long>(number); }
 
   TextOut& spaces(std::size_t count) {
-    if (static_cast<std::size_t>(block + sizeof block - p) < count) {
+    if (static_cast<std::size_t>(limit - p) < count) {
       write();
     }
     std::memset(p, ' ', count);
@@ -56,12 +64,12 @@ class TextOut {
   // Room for `length` bytes to be written straight into the block, up to the pointer handed to
   // done(): for the many short lines of a walk, one check per line instead of one per piece.
   char* room(std::size_t length) {
-    if (static_cast<std::size_t>(block + sizeof block - p) < length) {
+    if (static_cast<std::size_t>(limit - p) < length) {
       write();
     }
     return p;
   }
-  void done(char* end) { p = end; }
+  void done(char* next) { p = next; }
 
   // Writes what is gathered and flushes; false once any write has failed. Nothing is written
   // after a failed write, so the output never has a hole in it.
@@ -76,12 +84,13 @@ class TextOut {
  private:
   std::streambuf* out;
   bool failed;
-  char* p;  // where the next byte goes
-  char block[blockSize];
+  std::unique_ptr<char[]> block;
+  char* p;      // where the next byte goes
+  char* limit;  // the end of the block
 
   TextOut& put(const char* s, std::size_t length) {
-    while (static_cast<std::size_t>(block + sizeof block - p) < length) {
-      std::size_t room = static_cast<std::size_t>(block + sizeof block - p);
+    while (static_cast<std::size_t>(limit - p) < length) {
+      std::size_t room = static_cast<std::size_t>(limit - p);
       std::memcpy(p, s, room);
       p += room;
       s += room;
@@ -94,11 +103,11 @@ class TextOut {
   }
 
   void write() {
-    auto length = static_cast<std::streamsize>(p - block);
-    if (!failed && length > 0 && out->sputn(block, length) != length) {
+    auto length = static_cast<std::streamsize>(p - block.get());
+    if (!failed && length > 0 && out->sputn(block.get(), length) != length) {
       failed = true;
     }
-    p = block;
+    p = block.get();
   }
 };
 
