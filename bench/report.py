@@ -90,6 +90,10 @@ plain `std::cout`, since the stream buffer of GNU's library that the GNU build u
 
 Ratio toposort/floor with libc++: **%.3f**.""" % (dialogue_libcxx, ratio_libcxx)
 
+    with open(os.path.join(results, "explain.txt")) as f:
+        explain = f.read().strip()
+    figure = {k: float(v) for k, v in re.findall(r"^(\w+_ratio) ([\d.]+)$", explain, re.M)}
+
     rows = []
     for key, label in SHAPES:
         bo, bb = shapes["build/ours/" + key], shapes["build/boost/" + key]
@@ -184,6 +188,21 @@ Ratio toposort/floor: **%.3f**.
 
 %s
 
+## The learning mode on a large graph
+
+`bench/explain_bench`: a random graph of 1,000,000 vertices and 5,000,000 pairs (cycles,
+self-loops and repeats, as random pairs give). The search with and without its record (the
+record's arrays made inside the timing), and the walk that `--explain` writes, sent to a file,
+against writing the same bytes, made beforehand, to the same file in 64 KiB blocks with
+`write`; medians of 9 interleaved runs:
+
+```text
+%s
+```
+
+Recording costs the search **%.3fx** (at most 1.3x wanted); the explanation costs **%.3fx** the
+time of writing its bytes (at most 2x wanted).
+
 ## Reading the figures
 
 - Each list grows inside blocks of its own, carved from chunks that the graph owns: 4 nodes
@@ -200,7 +219,8 @@ Ratio toposort/floor: **%.3f**.
 - Peak memory: a block of 4 serves even a list of one entry, so the chain, whose lists all have
   one entry, takes 64 bytes of nodes per entry; the random shapes fill their blocks better, and
   no node carries an allocator's header of its own, as a node allocated by itself would.
-""" % (when, machine(context), "\n".join(rows), dialogue, ratio, libcxx_text)
+""" % (when, machine(context), "\n".join(rows), dialogue, ratio, libcxx_text, explain,
+       figure["recording_ratio"], figure["explanation_ratio"])
     with open(os.path.join(docs, "benchmarks.md"), "w") as f:
         f.write(text)
     print("wrote %s and %s" % (os.path.join(docs, "benchmarks.md"), plot))

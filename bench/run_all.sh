@@ -13,7 +13,7 @@ smoke=false
 [ "${1:-}" = "--smoke" ] && smoke=true
 
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)" --target toposort output_floor graph_bench peak_memory >/dev/null
+cmake --build "$build" -j"$(nproc)" --target toposort output_floor graph_bench peak_memory explain_bench >/dev/null
 results=$build/bench-results
 mkdir -p "$results"
 
@@ -48,6 +48,7 @@ if $smoke; then
     python3 "$root/bench/dialogue_bench.py" "$libcxx_build/toposort" "$libcxx_build/bench/output_floor" \
       --vertices 100 --pairs 100 --runs 1
   fi
+  "$build/bench/explain_bench" 1000 5000 1 "$results/explanation.txt"
   echo "benchmarks ran (smoke sizes; timing not judged)"
   exit 0
 fi
@@ -69,4 +70,6 @@ if $libcxx; then
   python3 "$root/bench/dialogue_bench.py" "$libcxx_build/toposort" "$libcxx_build/bench/output_floor" \
     --runs 11 --dir "$results" | tee "$results/dialogue-libcxx.txt"
 fi
+# The walk of --explain sent to a file in the results folder, beside the same bytes written plainly.
+"$build/bench/explain_bench" 1000000 5000000 9 "$results/explanation.txt" | tee "$results/explain.txt"
 python3 "$root/bench/report.py" "$results" "$root/docs"
