@@ -36,6 +36,7 @@
 
 namespace {
 constexpr int maxVertexCount = TOPOSORT_MAX_VERTEX_COUNT;
+constexpr const char* outOfMemory = "Out of memory: the graph is too large for this machine.";
 }  // namespace
 
 // Reads one integer, asking again after anything that isn't one. At end of input, or when the
@@ -58,7 +59,14 @@ int getIntegerInput() {
 
 int main(int argc, char** argv) {
   // Without arguments the dialogue is all there is; options only add to what follows the order.
-  Options options(argc, argv);
+  std::optional<Options> parsed;
+  try {
+    parsed.emplace(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::cout << outOfMemory << std::endl;
+    return 1;
+  }
+  const Options& options = *parsed;
   if (!options.error.empty()) {
     // Nothing read and nothing written to standard output: a piped session stays unread.
     std::cerr << "toposort: " << options.error << '\n' << Options::usageHint() << std::endl;
@@ -150,7 +158,7 @@ int main(int argc, char** argv) {
       }
     }
   } catch (const std::bad_alloc&) {
-    std::cout << "Out of memory: the graph is too large for this machine." << std::endl;
+    std::cout << outOfMemory << std::endl;
     status = 1;
   }
   // A run that lost its output, or whose input broke off with an error rather than ending,

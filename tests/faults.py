@@ -23,7 +23,12 @@ import waiting
 
 SESSION = b"4\n0 1\n1 2\n0 2\n2 3\n3 3\n-1 -1\n"
 # The sessions whose every allocation is made to fail in turn: (what, arguments, input).
-ALLOCATION_SESSIONS = [("the session", [], SESSION)]
+ALLOCATION_SESSIONS = [
+    ("the session", [], SESSION),
+    # The learning mode allocates the search's record, its text block and the picture's flags.
+    ("the session with --explain, --check and --dot -",
+     ["--explain", "--check", "0 1 2 3", "--dot", "-"], SESSION),
+]
 # Runs that are slow by nature (a 100 MB line, valgrind) get more than the usual deadline.
 SLOW_DEADLINE = 4 * waiting.DEADLINE
 WRITE_ERROR = b"toposort: write error on standard output\n"
@@ -122,6 +127,15 @@ def output_cases(program, windows):
     check("stdout on /dev/full gives status 1 and one line on stderr",
           r.returncode == 1 and r.stderr == WRITE_ERROR, "%d %r" % (r.returncode, r.stderr))
 
+    if not windows:
+        # The picture's file fills up: named on stderr, status 1, the dialogue's output whole.
+        normal = run(program, stdout=subprocess.PIPE).stdout
+        r = run(program + ["--dot", "/dev/full"], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        check("--dot /dev/full gives status 1, one line naming the file, the dialogue complete",
+              (r.returncode, r.stderr, r.stdout) == (
+                  1, b"toposort: cannot write '/dev/full': No space left on device\n", normal),
+              "%d %r" % (r.returncode, r.stderr))
+
     r = subprocess.run("exec %s >&-" % shlex.join(program), shell=True, input=SESSION,
                        stderr=subprocess.PIPE, timeout=waiting.DEADLINE)
     check("closed stdout gives status 1 and one line on stderr",
@@ -149,15 +163,17 @@ def allocation_cases(program, limited, valgrind, jobs):
     once more under memcheck, which must find no error and no leak."""
     points, through = [], 0  # (what, command, input, allocations allowed) for memcheck
     for what, args, data in ALLOCATION_SESSIONS:
+        # The run that goes through ends with the status it has with memory to spare.
         command = [limited] + args
-        normal = subprocess.run(program + args, input=data, capture_output=True,
-                                timeout=waiting.DEADLINE).stdout
+        usual = subprocess.run(program + args, input=data, capture_output=True,
+                               timeout=waiting.DEADLINE)
+        normal = usual.stdout
         limit, reached_end, failed = 0, False, False
         while not reached_end and limit < 10000:
             env = dict(os.environ, TOPOSORT_ALLOC_LIMIT=str(limit))
             r = subprocess.run(command, input=data, capture_output=True, env=env,
                                timeout=waiting.DEADLINE)
-            if r.returncode == 0:
+            if r.returncode == usual.returncode != 1:  # 3 for an answer that --check rejects
                 reached_end = True
                 check("%s: with %d allocations allowed it runs as usual" % (what, limit),
                       r.stdout == normal and not r.stderr)
@@ -192,9 +208,10 @@ def allocation_cases(program, limited, valgrind, jobs):
                            timeout=SLOW_DEADLINE)
         return point, r
 
+    # memcheck's own findings give 99; 3 is the learning session's answer, rejected as usual.
     with concurrent.futures.ThreadPoolExecutor(jobs) as pool:
         bad = [(point, r) for point, r in pool.map(under_memcheck, points)
-               if r.returncode not in (0, 1) or r.stderr.replace(WRITE_ERROR, b"")]
+               if r.returncode not in (0, 1, 3) or r.stderr.replace(WRITE_ERROR, b"")]
     for (what, _, _, allowed), r in bad[:3]:
         print("memcheck, %s, allocation %d: status %d\n%s"
               % (what, allowed, r.returncode, r.stderr.decode("utf-8", "replace")[-3000:]))

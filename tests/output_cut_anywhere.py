@@ -31,7 +31,8 @@ import threading
 import transcript_table
 import waiting
 
-CASES = ["walkthrough", "letter-for-id", "bounds-then-duplicate", "count-negative"]
+CASES = ["walkthrough", "letter-for-id", "bounds-then-duplicate", "count-negative",
+         "explain-and-check"]
 WRITE_ERROR = b"toposort: write error on standard output\n"
 PROMPT_END = b" (separated by a space, then return): "
 # Runs that don't end, each of which takes a while to be sure of, before the sweep gives up.
