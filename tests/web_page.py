@@ -147,6 +147,10 @@ class Page:
 class Checks:
     def __init__(self):
         self.failed = self.passed = 0
+        self.started = time.monotonic()
+
+    def section(self, name):
+        print("-- %s (at %.0f s)" % (name, time.monotonic() - self.started))
 
     def check(self, ok, what, detail=""):
         if ok:
@@ -187,8 +191,11 @@ def ui_arguments(args):
 
 
 def run_case(page, case, use_button):
-    """Types the case's input into the page; returns how the input got there."""
+    """Types the case's input into the page; returns how the arguments and the input got
+    there."""
     ui = ui_arguments(case.args)
+    how = "arguments " + ("by the checkboxes" if ui else "by the test hook") + ", " \
+        if case.args else ""
     page.element("opt-check-order").clear()
     if ui is None:
         page.js("return toposortPage.setArguments(arguments[0]);", case.args)
@@ -208,7 +215,7 @@ def run_case(page, case, use_button):
         if page.state() == "waiting":
             page.js("return toposortPage.feed(arguments[0], true);", list(case.input))
             page.idle()
-        return "fed as bytes"
+        return how + "input fed as bytes"
     lines = case.input.decode("utf-8").split("\n")
     for line in lines[:-1]:
         if page.state() != "waiting":
@@ -222,7 +229,7 @@ def run_case(page, case, use_button):
         else:
             page.element("line").send_keys(lines[-1], Keys.CONTROL, "d")
         page.idle()
-    return "typed"
+    return how + "input typed"
 
 
 def transcript_table_checks(page, checks, table, only):
@@ -232,7 +239,7 @@ def transcript_table_checks(page, checks, table, only):
     fed = []
     for number, case in enumerate(cases):
         how = run_case(page, case, use_button=number % 2 == 1)
-        if how != "typed":
+        if how.endswith("fed as bytes"):
             fed.append(case.name)
         problems = []
         if page.state() != "ended":
@@ -250,8 +257,8 @@ def transcript_table_checks(page, checks, table, only):
             written = page.js("return toposortPage.readFile(arguments[0]);", name)
             if written is None or bytes(written) != data:
                 problems.append("file %s differs or is missing" % name)
-        checks.check(not problems, "transcript %s (%s, %s)" % (
-            case.name, how, " ".join(case.args) or "no arguments"), "\n".join(problems))
+        checks.check(not problems, "transcript %s (%s%s)" % (
+            case.name, " ".join(case.args) + ": " if case.args else "", how), "\n".join(problems))
     page.js("return toposortPage.setArguments(null);")
     page.set_checkbox("opt-explain", False)
     page.set_checkbox("opt-check", False)
@@ -458,11 +465,21 @@ def answer_timings(page, vertices=200, measured=5):
     """A session of `vertices` vertices and as many pairs typed, then `measured` more pairs,
     each timed from its Enter to the frame that shows the program's answer."""
     page.open()
-    page.type_line(str(vertices))
-    for i in range(vertices + measured):
-        page.type_line("%d %d" % ((i * 37 + 11) % vertices, (i * 53 + 7) % vertices))
+    pairs = ["%d %d" % ((i * 37 + 11) % vertices, (i * 53 + 7) % vertices)
+             for i in range(vertices + measured)]
+    # The session typed as fast as keys go: the page takes each line in turn.
+    line = page.element("line")
+    for text in [str(vertices)] + pairs[:vertices]:
+        line.send_keys(text + Keys.ENTER)
+    page.idle()
+    for text in pairs[vertices:]:
+        page.type_line(text)
+    page.wait_for("toposortPage.timings.answers.length === %d" % (len(pairs) + 1))
     answers = page.js("return toposortPage.timings.answers;")
     draws = page.js("return toposortPage.timings.draws;")
+    listings = page.pane().count("Adjacencies: All Vertices")
+    if listings != len(pairs):
+        raise AssertionError("%d listings for %d pairs typed" % (listings, len(pairs)))
     return answers[-measured:], draws[-measured:]
 
 
@@ -516,10 +533,14 @@ def main():
         page.viewport(1280, 800)
         prompts = first_prompt_timings(page)
         layout_checks(page, checks)
+        checks.section("the transcript table")
         transcript_table_checks(page, checks, args.table, args.only)
         if not args.only:
+            checks.section("the worked example")
             worked_example_checks(page, checks, screenshots)
+            checks.section("by keyboard alone")
             keyboard_checks(page, checks)
+            checks.section("a 200-vertex session")
             answers, draws = answer_timings(page)
             urls = page.requests()
             checks.check(all(u.startswith("file:") or u.startswith("data:") for u in urls),
@@ -536,6 +557,7 @@ def main():
         driver.quit()
         server.shutdown()
         shutil.rmtree(profile, ignore_errors=True)
+    checks.section("done")
     print("%d passed, %d failed" % (checks.passed, checks.failed))
     return 1 if checks.failed else 0
 
