@@ -32,19 +32,22 @@
       this.length = 0;
       this.segments = [];  // {err, start, end}: runs of bytes of one stream, in the order written
     }
-    push(byte, err) {
-      if (this.length === this.bytes.length) {
-        const bigger = new Uint8Array(this.bytes.length * 2);
-        bigger.set(this.bytes);
+    // `bytes` written to standard output, or to standard error with `err`.
+    push(bytes, err) {
+      const end = this.length + bytes.length;
+      if (end > this.bytes.length) {
+        const bigger = new Uint8Array(Math.max(end, this.bytes.length * 2));
+        bigger.set(this.bytes.subarray(0, this.length));
         this.bytes = bigger;
       }
+      this.bytes.set(bytes, this.length);  // (from the program's signed heap: -1 is 255)
       const last = this.segments[this.segments.length - 1];
       if (last && last.err === err && last.end === this.length) {
-        last.end++;
+        last.end = end;
       } else {
-        this.segments.push({ err, start: this.length, end: this.length + 1 });
+        this.segments.push({ err, start: this.length, end });
       }
-      this.bytes[this.length++] = byte;
+      this.length = end;
     }
     // The bytes [start, end) as pieces of text, each with the stream it was written to.
     pieces(start, end) {
@@ -127,8 +130,21 @@
           lineDone = byte === 10;
           return byte;
         },
-        stdout: (byte) => output.push(byte, false),
-        stderr: (byte) => output.push(byte, true),
+        stdout: (byte) => output.push([byte], false),
+        stderr: (byte) => output.push([byte], true),
+        // Each write of the program whole, rather than the byte at a time of the callbacks
+        // above: a long session writes megabytes.
+        onRuntimeInitialized: () => {
+          for (const [fd, err] of [[1, false], [2, true]]) {
+            const stream = module.FS.getStream(fd);
+            stream.stream_ops = Object.assign({}, stream.stream_ops, {
+              write: (_stream, buffer, offset, length) => {
+                output.push(buffer.subarray(offset, offset + length), err);
+                return length;
+              },
+            });
+          }
+        },
         onExit: (status) => finish(status, null),
         onAbort: (what) => finish(null, String(what)),
         instantiateWasm: (imports, receive) => {
