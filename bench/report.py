@@ -77,8 +77,8 @@ def main():
               "gives; run again on a quiet one" % " and ".join(below))
         return 1
     if dialogue_libcxx is None:
-        libcxx_text = """The same session built with clang and LLVM's libc++ was not measured in this run: clang
-with libc++ was not installed."""
+        libcxx_text = ("The same session built with clang and LLVM's libc++ was not measured in "
+                       "this run:\nclang with libc++ was not installed.")
     else:
         libcxx_text = """The same session and floor with both built by clang with LLVM's libc++
 (`CXX=clang++ CXXFLAGS=-stdlib=libc++ LDFLAGS=-stdlib=libc++`), where the output goes through the
