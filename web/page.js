@@ -190,6 +190,7 @@
     shown: 0,         // bytes of the run's output the pane shows
     argsOverride: null,
     generation: 0,    // counts restarts, so that a stale picture isn't drawn
+    typedAt: undefined,  // when the line being answered was typed, for the timings
   };
 
   function currentArgs() {
@@ -516,8 +517,6 @@
     return title ? title.textContent : "";
   }
 
-  const EDGE_CLASSES = ["tree", "back", "forward", "cross"];
-
   // The picture's vertices and edges by name: a vertex by its id, an edge by "u->v".
   function indexPicture(svg) {
     picture.nodes = new Map();
@@ -535,17 +534,24 @@
     }
   }
 
+  // The vertex count, as the program's line after it says it, and where that line is in `text`.
+  function vertexCount(text) {
+    const countLine = "NOTE: All vertex IDs must be from zero to ";
+    const at = text.lastIndexOf(countLine);
+    return at < 0 ? null : { at, count: parseInt(text.slice(at + countLine.length), 10) + 1 };
+  }
+
   // During entry: the graph as the program's last listing shows it.
   function drawEntered(run) {
     const text = run.output.text(0, run.cut);
-    const countLine = "NOTE: All vertex IDs must be from zero to ";
-    const note_ = text.lastIndexOf(countLine);
-    if (note_ < 0) {
+    const counted = vertexCount(text);
+    if (!counted) {
       picture.clear();
       note("The graph is drawn here once the vertex count is entered.");
       return;
     }
-    const count = parseInt(text.slice(note_ + countLine.length), 10) + 1;
+    const note_ = counted.at;
+    const count = counted.count;
     if (!(count > 0)) {
       picture.clear();
       note("A graph without vertices.");
@@ -602,11 +608,15 @@
   async function showPicture(run) {
     const text = run.output.text(0, run.output.length);
     if (!/\nReady to perform topological sort\n/.test(text)) {
-      if (!programWaits()) {
-        note(text.length ? "No order was printed, so there is no search to show." : "");
-        $("graph").replaceChildren();
-        $("walk").hidden = true;
-      }
+      picture.clear();
+      note(text.length ? "No order was printed, so there is no search to show." : "");
+      return;
+    }
+    const counted = vertexCount(text);
+    if (counted && counted.count > DRAW_LIMIT_VERTICES) {
+      picture.clear();
+      note(counted.count + " vertices are more than this page draws (" + DRAW_LIMIT_VERTICES +
+           ").");
       return;
     }
     const generation = session.generation;
