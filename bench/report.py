@@ -221,7 +221,15 @@ time of writing its bytes (at most 2x wanted).
   no node carries an allocator's header of its own, as a node allocated by itself would.
 """ % (when, machine(context), "\n".join(rows), dialogue, ratio, libcxx_text, explain,
        figure["recording_ratio"], figure["explanation_ratio"])
-    with open(os.path.join(docs, "benchmarks.md"), "w") as f:
+    # The web page's figures come from its browser test, not from this run: kept as they stand.
+    page = os.path.join(docs, "benchmarks.md")
+    if os.path.exists(page):
+        with open(page) as f:
+            earlier = f.read()
+        kept = re.search(r"^## The web page\n.*?(?=^## |\Z)", earlier, re.M | re.S)
+        if kept:
+            text += "\n" + kept.group(0).rstrip("\n") + "\n"
+    with open(page, "w") as f:
         f.write(text)
     print("wrote %s and %s" % (os.path.join(docs, "benchmarks.md"), plot))
 
