@@ -49,7 +49,11 @@ def start_browser(profile):
         options.add_argument("--no-sandbox")  # Chromium's sandbox refuses to run as root
     # Every request the page makes, to check that none leaves the page's own folder.
     options.set_capability("goog:loggingPrefs", {"performance": "ALL"})
-    return webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
+    driver = webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
+    # Waiting for the page to be idle after a session typed in one go takes some seconds, more
+    # on a slow machine.
+    driver.set_script_timeout(120)
+    return driver
 
 
 class Page:
@@ -325,7 +329,7 @@ def worked_example_checks(page, checks, screenshots):
     explained = [l.strip() for l in pane.split("The search, step by step", 1)[1].split("\n")
                  if re.match(r"^\s*(enter|finish) \d+ [df]=\d+$", l)
                  or re.match(r"^\s*\d+ -> \d+ (tree|back|forward|cross)\b", l)]
-    walked, picked, wrong_pick = [], [], []
+    walked, wrong_pick = [], []
     total = page.js("return toposortPage.walkSteps().length;")
     for _ in range(total):
         page.element("walk-next").click()
