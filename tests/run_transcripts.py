@@ -13,6 +13,7 @@ import sys
 import tempfile
 
 import transcript_table
+import waiting
 
 
 def show(data):
@@ -34,7 +35,8 @@ def main():
     parser.add_argument("table")
     parser.add_argument("--wrapper", default="", help="command put in front of the program")
     parser.add_argument("--only", help="run only the case of this name")
-    parser.add_argument("--timeout", type=float, default=20.0)
+    # Long enough for any machine, however busy: a case that needs it is stuck, not slow.
+    parser.add_argument("--timeout", type=float, default=waiting.DEADLINE)
     args = parser.parse_args()
 
     cases = transcript_table.parse(args.table)

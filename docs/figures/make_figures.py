@@ -101,7 +101,7 @@ def make(program, name, session, outdir, dot):
              for ext in (".dot", "-explain.txt", "-walk.md", ".png")}
     try:
         run = subprocess.run([program, "--explain", "--dot", paths[".dot"]],
-                             input=session.encode(), capture_output=True, timeout=20)
+                             input=session.encode(), capture_output=True, timeout=60)
     except OSError as e:
         raise CannotRun(e.strerror or str(e))
     except subprocess.TimeoutExpired:
