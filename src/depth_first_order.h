@@ -12,13 +12,13 @@
 // only when a search is asked to record.
 class SearchRecord {
  public:
-  // Side by side, so that a step that needs one of them finds the others in the same line.
+  // Side by side, so that the class of an entry, which needs both, costs one cache line.
   struct Vertex {
     int entered;
     int finished;
-    int parent;
   };
   std::vector<Vertex> vertex;
+  std::vector<int> parent;
   // Every step in order: the id of an entry looked at and passed by; treeStep(id) for an entry
   // the search went down; finishStep where the vertex on top finished. With it the story is
   // read off in one pass; walking the lists again in the search's order would cost as much as
@@ -30,7 +30,8 @@ class SearchRecord {
 
   // `entries`, the graph's count of edges, is room enough for the steps: no list holds more
   // entries than pairs were added to it.
-  SearchRecord(int n, int entries) : vertex(n > 0 ? n : 0, Vertex{0, 0, -1}) {
+  SearchRecord(int n, int entries)
+      : vertex(n > 0 ? n : 0, Vertex{0, 0}), parent(vertex.size(), -1) {
     steps.reserve(static_cast<std::size_t>(vertex.size()) + (entries > 0 ? entries : 0));
   }
 };
@@ -117,7 +118,7 @@ class DepthFirstOrder {
         wasVisited[tv] = true;
         if (record != nullptr) {
           record->vertex[tv].entered = ++record->clock;
-          record->vertex[tv].parent = top.vid;
+          record->parent[tv] = top.vid;
           record->steps.push_back(SearchRecord::treeStep(tv));
         }
         frames.push_back(Frame{tv, g->getAdjVertices(tv)});

@@ -40,7 +40,7 @@ class Picture {
     for (std::size_t i = 0; i < printed.size(); ++i) {
       int v = printed[i];
       out << "  " << v << " [xlabel=\"" << ordinal(static_cast<int>(i) + 1) << '"'
-          << (record.vertex[v].parent == -1 ? ", peripheries=2" : "") << "];\n";
+          << (record.parent[v] == -1 ? ", peripheries=2" : "") << "];\n";
     }
     // Invisible links from each vertex to the next in the order keep the order on one line.
     for (std::size_t i = 1; i < printed.size(); ++i) {
@@ -125,8 +125,8 @@ class Picture {
       flags[k] = 1;
     };
     mark(backEdge.first, backEdge.second);
-    for (int v = backEdge.first; v != backEdge.second; v = record.vertex[v].parent) {
-      mark(record.vertex[v].parent, v);
+    for (int v = backEdge.first; v != backEdge.second; v = record.parent[v]) {
+      mark(record.parent[v], v);
     }
     return flags;
   }

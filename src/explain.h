@@ -38,9 +38,14 @@ class SearchStory {
 
   // The class of the entry `to` in the list of `from`.
   EdgeClass classOf(int from, int to) const {
-    if (record.vertex[to].parent == from) {
+    if (record.parent[to] == from) {
       return tree;  // a list holds each id once, so this is the entry the search went down
     }
+    return classOfPassed(from, to);
+  }
+
+  // The class of an entry that the search passed by: every class but tree.
+  EdgeClass classOfPassed(int from, int to) const {
     if (record.vertex[to].entered <= record.vertex[from].entered &&
         record.vertex[from].finished <= record.vertex[to].finished) {
       return back;  // `to` is on the path to `from` (or is `from`): still open when looked at
@@ -58,7 +63,7 @@ class SearchStory {
     int clock = 0;
     int n = static_cast<int>(record.vertex.size());
     for (int root = 0; root < n; ++root) {
-      if (record.vertex[root].parent != -1) {
+      if (record.parent[root] != -1) {
         continue;
       }
       visit(Event{Event::enter, root, root, tree, 0, ++clock});
@@ -76,7 +81,7 @@ class SearchStory {
           visit(Event{Event::enter, to, to, tree, depth, ++clock});
           path.push_back(to);
         } else {
-          visit(Event{Event::edge, path.back(), to, classOf(path.back(), to), depth, clock});
+          visit(Event{Event::edge, path.back(), to, classOfPassed(path.back(), to), depth, clock});
         }
       }
     }
@@ -97,7 +102,7 @@ class SearchStory {
   // "1 -> 2 -> 3 -> 1".
   std::string cycleText(std::pair<int, int> backEdge) const {
     std::vector<int> path;
-    for (int v = backEdge.first; v != backEdge.second; v = record.vertex[v].parent) {
+    for (int v = backEdge.first; v != backEdge.second; v = record.parent[v]) {
       path.push_back(v);
     }
     path.push_back(backEdge.second);
