@@ -66,23 +66,31 @@ class SearchStory {
       if (record.parent[root] != -1) {
         continue;
       }
-      visit(Event{Event::enter, root, root, tree, 0, ++clock});
-      path.push_back(root);
-      while (!path.empty()) {
-        prefetch(step + prefetchDistance);
-        int to = record.steps[step++];
+      // One event a pass, handed over in one place, so that the visit is compiled into the
+      // loop: a vertex gone down to is entered on the pass after the entry that leads to it.
+      int entering = root;
+      while (entering >= 0 || !path.empty()) {
+        Event e;
         int depth = static_cast<int>(path.size());
-        if (to == SearchRecord::finishStep) {
-          visit(Event{Event::finish, path.back(), path.back(), tree, depth - 1, ++clock});
-          path.pop_back();
-        } else if (to < 0) {
-          to = SearchRecord::treeStep(to);  // its own inverse
-          visit(Event{Event::edge, path.back(), to, tree, depth, clock});
-          visit(Event{Event::enter, to, to, tree, depth, ++clock});
-          path.push_back(to);
+        if (entering >= 0) {
+          e = Event{Event::enter, entering, entering, tree, depth, ++clock};
+          path.push_back(entering);
+          entering = -1;
         } else {
-          visit(Event{Event::edge, path.back(), to, classOfPassed(path.back(), to), depth, clock});
+          prefetch(step + prefetchDistance);
+          int to = record.steps[step++];
+          int from = path.back();
+          if (to == SearchRecord::finishStep) {
+            e = Event{Event::finish, from, from, tree, depth - 1, ++clock};
+            path.pop_back();
+          } else if (to < 0) {
+            entering = SearchRecord::treeStep(to);  // its own inverse
+            e = Event{Event::edge, from, entering, tree, depth, clock};
+          } else {
+            e = Event{Event::edge, from, to, classOfPassed(from, to), depth, clock};
+          }
         }
+        visit(e);
       }
     }
   }
