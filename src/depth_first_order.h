@@ -88,8 +88,19 @@ class DepthFirstOrder {
     if (vid < 0 || vid >= visitedCount || g->vertexCount() != visitedCount) {
       return;
     }
-    wasVisited[vid] = true;
     if (record != nullptr) {
+      search<true>(g, vid);
+    } else {
+      search<false>(g, vid);
+    }
+  }
+
+ private:
+  // The search compiled twice: without a record it is the plain loop, with not a test more.
+  template <bool recording>
+  void search(Graph* g, int vid) {
+    wasVisited[vid] = true;
+    if constexpr (recording) {
       record->vertex[vid].entered = ++record->clock;
     }
     frames.push_back(Frame{vid, g->getAdjVertices(vid)});
@@ -98,14 +109,14 @@ class DepthFirstOrder {
       Node* entry = top.next;
       // Each flag is tested when its entry is reached, as the recursive loop does.
       while (entry != nullptr && wasVisited[entry->id]) {
-        if (record != nullptr) {
+        if constexpr (recording) {
           record->steps.push_back(entry->id);
         }
         entry = entry->next;
       }
       if (entry == nullptr) {
         // Every entry is done: the call returns and its vertex is finished.
-        if (record != nullptr) {
+        if constexpr (recording) {
           record->vertex[top.vid].finished = ++record->clock;
           record->steps.push_back(SearchRecord::finishStep);
         }
@@ -116,7 +127,7 @@ class DepthFirstOrder {
         top.next = entry->next;
         int tv = entry->id;
         wasVisited[tv] = true;
-        if (record != nullptr) {
+        if constexpr (recording) {
           record->vertex[tv].entered = ++record->clock;
           record->parent[tv] = top.vid;
           record->steps.push_back(SearchRecord::treeStep(tv));
