@@ -58,6 +58,13 @@ int getIntegerInput() {
 }
 
 int main(int argc, char** argv) {
+#if defined(_WIN32)
+  // Text mode would add a carriage return to every line written and treat Ctrl-Z as the end of
+  // input; the dialogue's bytes are to be the same as everywhere else.
+  _setmode(_fileno(stdin), _O_BINARY);
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
+#endif
   // Without arguments the dialogue is all there is; options only add to what follows the order.
   std::optional<Options> parsed;
   try {
@@ -72,13 +79,6 @@ int main(int argc, char** argv) {
     std::cerr << "toposort: " << options.error << '\n' << Options::usageHint() << std::endl;
     return 2;
   }
-#if defined(_WIN32)
-  // Text mode would add a carriage return to every line written and treat Ctrl-Z as the end of
-  // input; the dialogue's bytes are to be the same as everywhere else.
-  _setmode(_fileno(stdin), _O_BINARY);
-  _setmode(_fileno(stdout), _O_BINARY);
-  _setmode(_fileno(stderr), _O_BINARY);
-#endif
 #if defined(TOPOSORT_OWN_OUTPUT_BUFFER)
   // A buffer of the stream's own for standard output instead of C stdio's: a session's output
   // is millions of short, flushed lines, and the detour through stdio costs more than the
