@@ -52,15 +52,6 @@ class TextOut {
 
   TextOut& operator<<(int number) { return *this << static_cast<long long>(number); }
 
-  TextOut& spaces(std::size_t count) {
-    if (static_cast<std::size_t>(limit - p) < count) {
-      write();
-    }
-    std::memset(p, ' ', count);
-    p += count;
-    return *this;
-  }
-
   // Room for `length` bytes to be written straight into the block, up to the pointer handed to
   // done(): for the many short lines of a walk, one check per line instead of one per piece.
   char* room(std::size_t length) {

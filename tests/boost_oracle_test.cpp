@@ -129,9 +129,10 @@ struct WalkRecorder : boost::default_dfs_visitor {
 
 TEST_F(BoostOracleTest, WalkIsTheEventsOfBoostsSearch) {
   std::mt19937 random(24680);
-  for (int round = 0; round < 2000; ++round) {
-    int n = 1 + static_cast<int>(random() % 40);
-    int count = static_cast<int>(random() % (3 * n + 1));
+  // Many small graphs, then a large one, whose ids and times run to six and seven digits.
+  for (int round = 0; round < 2001; ++round) {
+    int n = round < 2000 ? 1 + static_cast<int>(random() % 40) : 600000;
+    int count = round < 2000 ? static_cast<int>(random() % (3 * n + 1)) : 2 * n;
     Graph g(n, true);
     for (int i = 0; i < count; ++i) {
       int a = static_cast<int>(random() % n);
