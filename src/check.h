@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "explain.h"
@@ -16,24 +17,24 @@ class AnswerCheck {
  public:
   static constexpr int wrongStatus = 3;
 
-  AnswerCheck(Graph* _g, const SearchStory& _story, const std::vector<int>& _printed)
-      : g(_g), story(_story), printed(_printed) {}
+  // `_backEdge`: the back edge the search met first, {-1, -1} without a cycle.
+  AnswerCheck(Graph* _g, const SearchStory& _story, const std::vector<int>& _printed,
+              std::pair<int, int> _backEdge)
+      : g(_g), story(_story), printed(_printed), backEdge(_backEdge) {}
 
   // Writes the verdict; returns 0 for a topological order, wrongStatus otherwise.
   int write(TextOut& out, const std::vector<Options::AnswerId>& answer) const {
     std::string reason = firstReason(answer);
     if (reason.empty()) {
-      std::vector<long long> asPrinted(printed.begin(), printed.end());
       bool same = answer.size() == printed.size() &&
-                  std::equal(asPrinted.begin(), asPrinted.end(), answer.begin(),
-                             [](long long v, const Options::AnswerId& a) { return v == a.value; });
+                  std::equal(printed.begin(), printed.end(), answer.begin(),
+                             [](int v, const Options::AnswerId& a) { return v == a.value; });
       out << "Check: your order is a topological order of this graph, "
           << (same ? "and it is the one printed above.\n"
                    : "though not the one printed above: a graph can have several.\n");
       return 0;
     }
     out << "Check: your order is not a topological order: " << reason << ".\n";
-    std::pair<int, int> backEdge = story.firstBackEdge();
     if (backEdge.first >= 0) {
       out << "No order of this graph can be topological: it has the cycle "
           << story.cycleText(backEdge) << ".\n";
@@ -45,6 +46,7 @@ class AnswerCheck {
   Graph* g;
   const SearchStory& story;
   const std::vector<int>& printed;
+  std::pair<int, int> backEdge;
 
   // Empty when the answer is a topological order. The reasons are tried in this order: an id
   // that is no vertex, a vertex left out, a vertex given twice, an edge placed backwards.

@@ -2,6 +2,7 @@
 #define TOPOSORT_DOT_H
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "explain.h"
@@ -14,9 +15,10 @@
 // backwards.
 class Picture {
  public:
+  // `_backEdge`: the back edge the search met first, {-1, -1} without a cycle.
   Picture(Graph* _g, const SearchStory& _story, const SearchRecord& _record,
-          const std::vector<int>& _printed)
-      : g(_g), story(_story), record(_record), printed(_printed) {}
+          const std::vector<int>& _printed, std::pair<int, int> _backEdge)
+      : g(_g), story(_story), record(_record), printed(_printed), backEdge(_backEdge) {}
 
   // "1st", "2nd", "3rd", "4th", ..., "11th", "12th", "13th", ..., "21st".
   static std::string ordinal(int place) {
@@ -28,8 +30,13 @@ class Picture {
   }
 
   void write(TextOut& out) const {
-    std::pair<int, int> backEdge = story.firstBackEdge();
-    std::vector<char> onCycle = cycleEdges(backEdge);
+    int n = g->vertexCount();
+    // The vertices that the cycle enters along a tree edge: those on the path from the back
+    // edge's end down to its start, the end itself left out.
+    std::vector<char> enteredOnCycle(static_cast<std::size_t>(n), 0);
+    for (int v = backEdge.first; v >= 0 && v != backEdge.second; v = record.parent[v]) {
+      enteredOnCycle[v] = 1;
+    }
     out << "// The graph entered, as toposort searched it: render with dot -Tpng.\n"
            "digraph toposort {\n"
            "  rankdir=LR; fontname=\"Helvetica\"; labelloc=t; forcelabels=true;\n"
@@ -46,14 +53,14 @@ class Picture {
     for (std::size_t i = 1; i < printed.size(); ++i) {
       out << "  " << printed[i - 1] << " -> " << printed[i] << " [style=invis, weight=10];\n";
     }
-    int n = g->vertexCount();
-    std::size_t k = 0;
     for (int u = 0; u < n; ++u) {
-      for (const Node* e = g->getAdjVertices(u); e != nullptr; e = e->next, ++k) {
+      for (const Node* e = g->getAdjVertices(u); e != nullptr; e = e->next) {
         SearchStory::EdgeClass c = story.classOf(u, e->id);
+        bool onCycle = c == SearchStory::tree ? enteredOnCycle[e->id] != 0
+                                              : std::make_pair(u, e->id) == backEdge;
         out << "  " << u << " -> " << e->id << " [class=\"" << SearchStory::name(c)
-            << (onCycle[k] ? " cycle" : "") << "\", "
-            << style(c, onCycle[k])
+            << (onCycle ? " cycle" : "") << "\", "
+            << style(c, onCycle)
             // A back edge points against the order; left to the layout it would bend the line.
             << (c == SearchStory::back ? ", constraint=false" : "") << "];\n";
       }
@@ -82,6 +89,7 @@ class Picture {
   const SearchStory& story;
   const SearchRecord& record;
   const std::vector<int>& printed;
+  std::pair<int, int> backEdge;
 
   static const char* style(SearchStory::EdgeClass c, bool cycle) {
     if (cycle) {
@@ -99,36 +107,6 @@ class Picture {
       default:
         return "color=\"#888888\", style=dotted";
     }
-  }
-
-  // One flag per list entry, in list order vertex by vertex: whether it is an edge of the
-  // cycle that `backEdge` closes.
-  std::vector<char> cycleEdges(std::pair<int, int> backEdge) const {
-    int n = g->vertexCount();
-    std::vector<std::size_t> firstEntry(static_cast<std::size_t>(n) + 1, 0);
-    for (int u = 0; u < n; ++u) {
-      std::size_t length = 0;
-      for (const Node* e = g->getAdjVertices(u); e != nullptr; e = e->next) {
-        ++length;
-      }
-      firstEntry[u + 1] = firstEntry[u] + length;
-    }
-    std::vector<char> flags(firstEntry[n], 0);
-    if (backEdge.first < 0) {
-      return flags;
-    }
-    auto mark = [&](int from, int to) {
-      std::size_t k = firstEntry[from];
-      for (const Node* e = g->getAdjVertices(from); e->id != to; e = e->next) {
-        ++k;
-      }
-      flags[k] = 1;
-    };
-    mark(backEdge.first, backEdge.second);
-    for (int v = backEdge.first; v != backEdge.second; v = record.parent[v]) {
-      mark(record.parent[v], v);
-    }
-    return flags;
   }
 };
 

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iostream>
 #include <stack>
+#include <utility>
 #include <vector>
 
 #include "check.h"
@@ -22,9 +23,13 @@ class LearningMode {
  public:
   LearningMode(const Options& _options, Graph* _g, const DepthFirstOrder& dfo,
                const SearchRecord& _record)
-      : options(_options), g(_g), record(_record), story(_record) {
+      : options(_options), g(_g), record(_record), story(_record), backEdge(-1, -1) {
     for (std::stack<int> copyStack(dfo.reversePostStack); !copyStack.empty(); copyStack.pop()) {
       printed.push_back(copyStack.top());
+    }
+    // The verdict and the picture both name the cycle: the steps are read for it once.
+    if (options.check || !options.dotFile.empty()) {
+      backEdge = story.firstBackEdge();
     }
   }
 
@@ -43,11 +48,11 @@ class LearningMode {
       }
       if (options.check) {
         out << '\n';
-        status = AnswerCheck(g, story, printed).write(out, options.answer);
+        status = AnswerCheck(g, story, printed, backEdge).write(out, options.answer);
       }
       if (options.dotFile == "-") {
         out << '\n';
-        Picture(g, story, record, printed).write(out);
+        Picture(g, story, record, printed, backEdge).write(out);
       }
       if (!out.flush()) {
         std::cout.setstate(std::ios_base::badbit);
@@ -65,6 +70,7 @@ class LearningMode {
   const SearchRecord& record;
   SearchStory story;
   std::vector<int> printed;
+  std::pair<int, int> backEdge;
 
   // The picture into its file; a file that can't be written is named on standard error.
   bool writePicture() const {
@@ -75,7 +81,7 @@ class LearningMode {
                   std::ios_base::out | std::ios_base::trunc | std::ios_base::binary) != nullptr) {
       {
         TextOut out(&file);
-        Picture(g, story, record, printed).write(out);
+        Picture(g, story, record, printed, backEdge).write(out);
         written = out.flush();
       }
       written = file.close() != nullptr && written;
