@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <stack>
 #include <utility>
 #include <vector>
@@ -14,11 +15,13 @@
 #include "dot.h"
 #include "explain.h"
 #include "graph.h"
+#include "kahn.h"
 #include "options.h"
 #include "text_out.h"
 
-// What the options add after the printed order: the walk, the verdict on an answer and the
-// picture, each a block of its own after a blank line, all told from the one search's record.
+// What the options add after the printed order: the walk, Kahn's algorithm, the verdict on an
+// answer and the picture, each a block of its own after a blank line. All but Kahn's are told
+// from the one search's record.
 class LearningMode {
  public:
   LearningMode(const Options& _options, Graph* _g, const DepthFirstOrder& dfo,
@@ -31,24 +34,31 @@ class LearningMode {
     if (options.check || !options.dotFile.empty()) {
       backEdge = story.firstBackEdge();
     }
+    if (options.kahn || options.check) {
+      kahn.emplace(g);
+    }
   }
 
   // Writes everything after the order; returns the run's status so far: 0, 1 when the picture
   // couldn't be written, AnswerCheck::wrongStatus for a wrong answer.
-  int write() const {
+  int write() {
     int status = 0;
     {
       TextOut out(std::cout.rdbuf());
-      if (options.explain || options.check || options.dotFile == "-") {
+      if (options.explain || options.kahn || options.check || options.dotFile == "-") {
         out << '\n';  // the order's line ends here; each block follows after a blank line
       }
       if (options.explain) {
         out << '\n';
         story.write(out);
       }
+      if (options.kahn) {
+        out << '\n';
+        kahn->write(out);
+      }
       if (options.check) {
         out << '\n';
-        status = AnswerCheck(g, story, printed, backEdge).write(out, options.answer);
+        status = AnswerCheck(g, story, printed, backEdge, kahn->order()).write(out, options.answer);
       }
       if (options.dotFile == "-") {
         out << '\n';
@@ -71,6 +81,8 @@ class LearningMode {
   SearchStory story;
   std::vector<int> printed;
   std::pair<int, int> backEdge;
+  // The in-degrees counted; run by its block, or by the verdict, which needs Kahn's order.
+  std::optional<KahnOrder> kahn;
 
   // The picture into its file; a file that can't be written is named on standard error.
   bool writePicture() const {
