@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <vector>
 
 #include "graph.h"
@@ -28,6 +29,12 @@ class KahnOrder {
     int n = g->vertexCount();
     inDegree.assign(static_cast<std::size_t>(n), 0);
     for (int u = 0; u < n; ++u) {
+      if (u + prefetchDistance < n) {
+        prefetchList(g->getAdjVertices(u + prefetchDistance));
+      }
+      if (u + prefetchDistance / 2 < n) {
+        prefetchDegrees(g->getAdjVertices(u + prefetchDistance / 2));
+      }
       for (const Node* e = g->getAdjVertices(u); e != nullptr; e = e->next) {
         ++inDegree[e->id];
       }
@@ -47,6 +54,17 @@ class KahnOrder {
   template <class Visit>
   void run(Visit&& visit) {
     for (std::size_t head = 0; head < queue.size(); ++head) {
+      // The queue says which lists come next, and they lie all over memory: the list of the
+      // vertex some way ahead is asked for, and nearer by the in-degrees its entries will need.
+      if (head + 2 * prefetchDistance < queue.size()) {
+        prefetchHead(g->headAddress(queue[head + 2 * prefetchDistance]));
+      }
+      if (head + prefetchDistance < queue.size()) {
+        prefetchList(g->getAdjVertices(queue[head + prefetchDistance]));
+      }
+      if (head + prefetchDistance / 2 < queue.size()) {
+        prefetchDegrees(g->getAdjVertices(queue[head + prefetchDistance / 2]));
+      }
       int v = queue[head];
       visit(Event{Event::take, v, v, 0});
       for (const Node* e = g->getAdjVertices(v); e != nullptr; e = e->next) {
@@ -84,29 +102,32 @@ class KahnOrder {
     if (start == n) {
       return walk;
     }
+    // The lowest left-over vertex with an entry into each vertex: the lists read from the
+    // highest vertex down, so that the last entry stored is the one wanted, with no test. Only
+    // left-over vertices are walked from, and all their way back leads through left-over ones.
     std::vector<int> back(static_cast<std::size_t>(n), -1);
-    int leftOver = 0;
-    for (int u = 0; u < n; ++u) {
-      if (inDegree[u] == 0) {
-        continue;
+    for (int u = n - 1; u >= 0; --u) {
+      if (u >= prefetchDistance && inDegree[u - prefetchDistance] != 0) {
+        prefetchList(g->getAdjVertices(u - prefetchDistance));
       }
-      ++leftOver;
-      for (const Node* e = g->getAdjVertices(u); e != nullptr; e = e->next) {
-        if (inDegree[e->id] != 0 && back[e->id] < 0) {
+      if (inDegree[u] != 0) {
+        for (const Node* e = g->getAdjVertices(u); e != nullptr; e = e->next) {
           back[e->id] = u;
         }
       }
     }
-    // However long the way into the cycle, it is over after as many steps as there are
-    // left-over vertices; from there the walk goes once round.
+    // Each vertex the walk leaves is marked by the step it took, kept as -2 - id, until it
+    // comes to a marked one: there the cycle closes, and it is read off the marks.
     int v = start;
-    for (int i = 0; i < leftOver; ++i) {
-      v = back[v];
+    while (back[v] >= 0) {
+      int next = back[v];
+      back[v] = -2 - next;
+      v = next;
     }
     int u = v;
     do {
       walk.push_back(u);
-      u = back[u];
+      u = -2 - back[u];
     } while (u != v);
     std::reverse(walk.begin(), walk.end());
     std::rotate(walk.begin(), std::min_element(walk.begin(), walk.end()), walk.end());
@@ -129,17 +150,23 @@ class KahnOrder {
     out << "queue at the start: ";
     ids(out, queue.begin(), queue.begin() + static_cast<std::ptrdiff_t>(started));
     out << '\n';
-    run([&out](const Event& e) {
+    // Every line of a vertex's entries starts with the same "  V -> ", made once when it is taken.
+    char from[32] = {};
+    std::size_t fromLength = 0;
+    run([&](const Event& e) {
       char* p = out.room(maxLine);
       if (e.kind == Event::take) {
         p = TextOut::number(TextOut::copy(p, "take "), e.from);
+        fromLength = static_cast<std::size_t>(
+            TextOut::copy(TextOut::number(TextOut::copy(from, "  "), e.from), " -> ") - from);
       } else {
-        p = TextOut::number(TextOut::copy(TextOut::number(TextOut::copy(p, "  "), e.from), " -> "),
-                            e.to);
+        std::memcpy(p, from, sizeof from);
+        p += fromLength;
+        // The entry's vertex made twice over: reading back bytes just written would wait for
+        // them.
+        p = TextOut::number(TextOut::copy(TextOut::number(p, e.to), ": in-degree of "), e.to);
         p = TextOut::number(
-            TextOut::copy(TextOut::number(TextOut::copy(p, ": in-degree of "), e.to), " "),
-            e.left + 1);
-        p = TextOut::number(TextOut::copy(p, " -> "), e.left);
+            TextOut::copy(TextOut::number(TextOut::copy(p, " "), e.left + 1), " -> "), e.left);
         if (e.left == 0) {
           p = TextOut::copy(TextOut::number(TextOut::copy(p, ", "), e.to), " joins the queue");
         }
@@ -176,6 +203,40 @@ class KahnOrder {
  private:
   // The longest line of a step: three ids, two in-degrees and the words.
   static constexpr std::size_t maxLine = 5 * 11 + 64;
+  // How many vertices ahead a list is asked for.
+  static constexpr int prefetchDistance = 16;
+
+  static void prefetchHead(Node* const* head) {
+#if defined(__GNUC__)
+    __builtin_prefetch(head);
+#else
+    (void)head;
+#endif
+  }
+  // The first block of a list, and the block after it (a list's first four entries share one).
+  static void prefetchList(const Node* e) {
+#if defined(__GNUC__)
+    if (e != nullptr) {
+      __builtin_prefetch(e);
+    }
+#else
+    (void)e;
+#endif
+  }
+  // The in-degrees of a list's first entries, whose block prefetchList asked for earlier, and
+  // the list's next block.
+  void prefetchDegrees(const Node* e) const {
+#if defined(__GNUC__)
+    for (int i = 0; i < 4 && e != nullptr; ++i, e = e->next) {
+      __builtin_prefetch(&inDegree[e->id]);
+    }
+    if (e != nullptr) {
+      __builtin_prefetch(e);
+    }
+#else
+    (void)e;
+#endif
+  }
 
   Graph* g;
   std::vector<int> inDegree;  // at the start, then as the steps remove entries
