@@ -165,8 +165,16 @@ class KahnOrder {
         // The entry's vertex made twice over: reading back bytes just written would wait for
         // them.
         p = TextOut::number(TextOut::copy(TextOut::number(p, e.to), ": in-degree of "), e.to);
-        p = TextOut::number(
-            TextOut::copy(TextOut::number(TextOut::copy(p, " "), e.left + 1), " -> "), e.left);
+        if (e.left < 9) {
+          // Most in-degrees have one digit: " 2 -> 1" in one piece.
+          char pair[8] = {' ', static_cast<char>('1' + e.left), ' ', '-', '>',
+                          ' ', static_cast<char>('0' + e.left), 0};
+          std::memcpy(p, pair, 8);
+          p += 7;
+        } else {
+          p = TextOut::number(
+              TextOut::copy(TextOut::number(TextOut::copy(p, " "), e.left + 1), " -> "), e.left);
+        }
         if (e.left == 0) {
           p = TextOut::copy(TextOut::number(TextOut::copy(p, ", "), e.to), " joins the queue");
         }
