@@ -35,6 +35,10 @@ def random_graph(rng):
         if rng.random() < 0.4 and a > b:
             a, b = b, a  # more edges forward, so that many graphs have no cycle
         pairs.append((a, b))
+    if n > 10 and rng.random() < 0.2:
+        # Many edges into one vertex: in-degrees of two digits.
+        target = rng.randrange(n)
+        pairs += [(a, target) for a in rng.sample(range(n), n // 2)]
     return n, pairs
 
 
