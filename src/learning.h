@@ -31,9 +31,12 @@ class LearningMode {
     for (std::stack<int> copyStack(dfo.reversePostStack); !copyStack.empty(); copyStack.pop()) {
       printed.push_back(copyStack.top());
     }
-    // The verdict and the picture both name the cycle: the steps are read for it once.
+    // The verdicts and the picture name the cycles: the steps are read for them once.
     if (options.check || options.checkCycle || !options.dotFile.empty()) {
-      backEdge = story.firstBackEdge();
+      backEdges = story.backEdges();
+      if (backEdges.count > 0) {
+        backEdge = backEdges.named.front();
+      }
     }
   }
 
@@ -65,7 +68,7 @@ class LearningMode {
       }
       if (options.dotFile == "-") {
         out << '\n';
-        Picture(g, story, record, printed, backEdge).write(out);
+        Picture(g, story, record, printed, backEdges).write(out);
       }
       if (!out.flush()) {
         std::cout.setstate(std::ios_base::badbit);
@@ -84,7 +87,8 @@ class LearningMode {
   const LearnerWalk& walk;
   SearchStory story;
   std::vector<int> printed;
-  std::pair<int, int> backEdge;
+  SearchStory::BackEdges backEdges;
+  std::pair<int, int> backEdge;  // the first of them, {-1, -1} without a cycle
 
   // The picture into its file; a file that can't be written is named on standard error.
   bool writePicture() const {
@@ -95,7 +99,7 @@ class LearningMode {
                   std::ios_base::out | std::ios_base::trunc | std::ios_base::binary) != nullptr) {
       {
         TextOut out(&file);
-        Picture(g, story, record, printed, backEdge).write(out);
+        Picture(g, story, record, printed, backEdges).write(out);
         written = out.flush();
       }
       written = file.close() != nullptr && written;
