@@ -1,8 +1,8 @@
 #!/bin/sh
 # --help, --version, a bad command line and a --check-walk file that can't be used must not
-# read standard input: a session piped in is
-# left for whatever reads next. Standard input is a file whose offset the program shares with
-# the `cat` after it, so any read by the program would show as bytes missing from cat's output.
+# read standard input: a session piped in is left for whatever reads next. Standard input is a
+# file whose offset the program shares with the `cat` after it, so any read by the program
+# would show as bytes missing from cat's output.
 #   options_leave_stdin.sh PROGRAM
 set -u
 program=$1
