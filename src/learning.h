@@ -42,7 +42,7 @@ class LearningMode {
       }
     }
     if (options.kahn || options.check) {
-      kahn.emplace(g);
+      kahn.emplace(g, record);
     }
   }
 
