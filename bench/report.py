@@ -14,6 +14,7 @@ import platform
 import re
 import subprocess
 import sys
+import textwrap
 
 SHAPES = [("chain", "chain of 10,000,000 vertices"),
           ("random_dag", "random DAG, 1,000,000 vertices, 5,000,000 pairs in random order"),
@@ -96,6 +97,13 @@ Ratio toposort/floor with libc++: **%.3f**.""" % (dialogue_libcxx, ratio_libcxx)
     with open(os.path.join(results, "kahn.txt")) as f:
         kahn = f.read().strip()
     figure.update({k: float(v) for k, v in re.findall(r"^(\w+_ratio) ([\d.]+)$", kahn, re.M)})
+    over = [where for where, key in (("on the DAG", "random_dag_kahn_ratio"),
+                                     ("with the cycles", "random_cyclic_kahn_ratio"))
+            if figure[key] > 2]
+    kahn_verdict = "Both are within 2x." if not over else textwrap.fill(
+        "Not within 2x %s: the algorithm follows the lists in the queue's order, a cache miss "
+        "at most lists however far ahead it asks for them, and writing its lines doesn't hide "
+        "that wait." % " nor ".join(over), 96)
 
     rows = []
     for key, label in SHAPES:
@@ -215,7 +223,8 @@ where vertices are left over), as `--check` runs it. Two graphs of 1,000,000 ver
 5,000,000 pairs: a random DAG, where every vertex is taken and the block is mostly steps, and
 random pairs, whose cycles leave all but a few thousand vertices over, so that the block is
 mostly in-degrees and vertices left over and costs little to write beside the passes over the
-lists. Medians of 9 interleaved runs:
+search's record. The record itself, made by the search that the learning mode runs anyway, is
+made before the timing. Medians of 9 interleaved runs:
 
 ```text
 %s
@@ -223,8 +232,10 @@ lists. Medians of 9 interleaved runs:
 
 On the DAG the block costs **%.3fx** the time of writing its bytes (at most 2x wanted); less the
 algorithm alone, **%.3fx**. With the cycles, **%.3fx**, and less the algorithm **%.3fx**: there
-the block is a ninth of the DAG's bytes, and reading five million list entries scattered over
-memory, twice (in-degrees, and the way back to a cycle), is most of its time.
+the block is a ninth of the DAG's bytes, and the two passes over the search's record of five
+million steps (the in-degrees, and the way back to a cycle) are most of its time.
+
+%s
 
 ## Reading the figures
 
@@ -245,7 +256,7 @@ memory, twice (in-degrees, and the way back to a cycle), is most of its time.
 """ % (when, machine(context), "\n".join(rows), dialogue, ratio, libcxx_text, explain,
        figure["recording_ratio"], figure["explanation_ratio"], kahn,
        figure["random_dag_kahn_ratio"], figure["random_dag_writing_ratio"],
-       figure["random_cyclic_kahn_ratio"], figure["random_cyclic_writing_ratio"])
+       figure["random_cyclic_kahn_ratio"], figure["random_cyclic_writing_ratio"], kahn_verdict)
     # The web page's figures come from its browser test, not from this run: kept as they stand.
     page = os.path.join(docs, "benchmarks.md")
     if os.path.exists(page):
