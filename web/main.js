@@ -2,7 +2,7 @@
 "use strict";
 
 (() => {
-  const { $, session, timings, afterPaint, enqueue } = site;
+  const { $, session, timings, afterPaint } = site;
 
   // For tests: the same paths as the controls, plus bytes that no input line carries.
   window.toposortPage = {
@@ -32,7 +32,7 @@
 
   $("command").textContent = "toposort";
   $("line").focus();
-  enqueue(() => "full").then(() =>
+  site.start([], false).then(() =>
     afterPaint(() => {
       timings.firstPrompt = performance.now();
     }),

@@ -60,21 +60,6 @@
       span.textContent = text;
       this.add(span, text);
     },
-    // The pane from scratch: the run's output up to where it waits, with each typed line
-    // ({text, at}) where it was typed.
-    render(run, typed) {
-      this.reset();
-      let at = 0;
-      for (const t of typed) {
-        const upTo = Math.min(t.at, run.cut);
-        if (upTo > at) {
-          this.output(run.output, at, upTo);
-          at = upTo;
-        }
-        this.typed(t.text);
-      }
-      this.output(run.output, at, run.cut);
-    },
     scrollToEnd() {
       terminal.scrollTop = terminal.scrollHeight;
     },

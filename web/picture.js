@@ -125,21 +125,30 @@
     return at < 0 ? null : { at, count: parseInt(text.slice(at + countLine.length), 10) + 1 };
   }
 
-  // During entry: the graph as the program's last listing shows it.
-  function drawEntered(run) {
-    const text = run.output.text(0, run.cut);
+  // During entry: the graph as the program's last listing shows it. Only what the run wrote
+  // since `from` is read again (a long session writes megabytes); the count and the last listing
+  // before it are kept with the run.
+  function drawEntered(run, from) {
+    const text = run.output.text(from, run.output.length);
     const counted = vertexCount(text);
-    if (!counted) {
+    if (counted) {
+      run.entered = { count: counted.count, listing: null };
+    }
+    if (!run.entered) {
       picture.clear();
       note("The graph is drawn here once the vertex count is entered.");
       return;
     }
-    const note_ = counted.at;
-    const count = counted.count;
+    const count = run.entered.count;
     if (!(count > 0)) {
       picture.clear();
       note("A graph without vertices.");
       return;
+    }
+    const header = "Adjacencies: All Vertices and their respective adj lists:\n";
+    const listing = text.lastIndexOf(header);
+    if (listing >= 0 && (!counted || listing > counted.at)) {
+      run.entered.listing = text.slice(listing + header.length);
     }
     if (count > DRAW_LIMIT_VERTICES) {
       picture.clear();
@@ -147,11 +156,9 @@
       return;
     }
     const lists = [];
-    const header = "Adjacencies: All Vertices and their respective adj lists:\n";
-    const listing = text.lastIndexOf(header);
     let entries = 0;
-    if (listing > note_) {
-      const lines = text.slice(listing + header.length).split("\n", count);
+    if (run.entered.listing !== null) {
+      const lines = run.entered.listing.split("\n", count);
       for (const line of lines) {
         const m = /^(\d+)-> (.*)$/.exec(line);
         if (m) {

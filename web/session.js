@@ -1,10 +1,6 @@
-// The session: what was typed, the options the program runs with, and the runs one after
-// another, each shown in the pane, the status line and the picture.
-//
-// The dialogue reads std::cin, which blocks; a page can't. The program is deterministic, so it is
-// run again from the start on everything typed so far, and its output is shown up to the point
-// where it asks for more: a read of standard input that gets nothing at all. Up to there the
-// output is the same in every run, so each run only adds to what the pane already shows.
+// The session: what was typed, the options the program runs with, and its run (one for the
+// session, waiting for each line: waiting_run.js), shown in the pane, the status line and the
+// picture.
 "use strict";
 
 (() => {
@@ -13,14 +9,14 @@
   const lineInput = $("line");
 
   const session = {
-    input: new Uint8Array(0),
+    input: new Uint8Array(0),  // the bytes the program has read
+    chunks: [],       // what was fed, {bytes, echo}, as the program read it: for a new run
     ended: false,
-    typed: [],        // {text, at}: each echoed line and the output offset where it was typed
-    run: null,        // the latest run
+    typed: [],        // {text, at}: each echoed line and the output offset where it was read
+    run: null,        // the run of the session
     shown: 0,         // bytes of the run's output the pane shows
     argsOverride: null,
-    generation: 0,    // counts restarts, so that a stale picture isn't drawn
-    typedAt: undefined,  // when the line being answered was typed, for the timings
+    generation: 0,    // counts new runs, so that a stale picture isn't drawn
   };
 
   // ---- timings, for the test and for anyone curious: after the next frame is painted ----
@@ -56,23 +52,33 @@
     session.input = joined;
   }
 
-  // Called after each run: the pane, the status line and the picture.
-  function showRun(run, previous) {
-    session.run = run;
-    if (previous && run.cut >= session.shown && run.output.samePrefix(previous.output, session.shown)) {
-      pane.output(run.output, session.shown, run.cut);
-    } else {
-      pane.render(run, session.typed);
+  let pendingEchoes = [];  // lines read since the pane was last brought up to date
+  let answered = [];       // when each of those lines was typed, for the timings
+  let settled = false;     // the pane shows the run as it waits or as it ended
+
+  // The pane, the status line and the picture brought up to what the run wrote.
+  function show(run) {
+    const from = session.shown;
+    for (const echo of pendingEchoes) {
+      pane.output(run.output, session.shown, echo.at);
+      session.shown = Math.max(session.shown, echo.at);
+      pane.typed(echo.text);
     }
-    session.shown = run.cut;
+    pendingEchoes = [];
+    pane.output(run.output, session.shown, run.output.length);
+    session.shown = run.output.length;
     pane.scrollToEnd();
-    if (session.typedAt !== undefined) {
+    for (const typedAt of answered) {
       // From the key press to the frame that shows the answer (the picture comes after).
-      const typedAt = session.typedAt;
       afterPaint(() => timings.answers.push(performance.now() - typedAt));
-      session.typedAt = undefined;
     }
-    const over = !run.waiting;
+    answered = [];
+    if (!run.over && !run.waiting) {
+      terminal.dataset.state = "running";
+      $("status").textContent = "The program reads the lines given.";
+      return;
+    }
+    const over = run.over;
     terminal.dataset.state = over ? "ended" : "waiting";
     if (over && run.status !== null) {
       terminal.dataset.status = String(run.status);
@@ -90,23 +96,82 @@
     if (over) {
       site.picture.showOrder(run);
     } else {
-      site.picture.drawEntered(run);
+      site.picture.drawEntered(run, from);
     }
   }
 
-  let queue = Promise.resolve();
-  let pending = 0;
+  // A new run with the options of the moment, fed `chunks` (and then the end of input if
+  // `ended`), the pane started afresh.
+  function start(chunks, ended) {
+    session.generation++;
+    session.input = new Uint8Array(0);
+    session.chunks = [];
+    session.typed = [];
+    session.ended = false;
+    session.shown = 0;
+    pendingEchoes = [];
+    answered = [];
+    settled = false;
+    pane.reset();
+    site.picture.clear();
+    terminal.dataset.state = "running";
+    delete terminal.dataset.status;
+    const run = site.startRun(currentArgs(), {
+      onTake(chunk, at) {
+        if (run !== session.run) {
+          return;
+        }
+        session.chunks.push(chunk);
+        appendBytes(chunk.bytes);
+        session.typed.push({ text: chunk.echo, at });
+        pendingEchoes.push({ text: chunk.echo, at });
+        if (chunk.typedAt !== undefined) {
+          answered.push(chunk.typedAt);
+        }
+      },
+      onProgress() {
+        if (run === session.run) {
+          show(run);
+        }
+      },
+      onWait() {
+        if (run === session.run) {
+          show(run);
+          settled = true;
+          settleIdle();
+        }
+      },
+      onExit() {
+        if (run === session.run) {
+          show(run);
+          settled = true;
+          settleIdle();
+        }
+      },
+    });
+    session.run = run;
+    for (const chunk of chunks) {
+      run.feed(chunk);
+    }
+    if (ended) {
+      session.ended = true;
+      run.end();
+    }
+    return idle();
+  }
+
   let idleWaiters = [];
 
   function settleIdle() {
-    if (pending === 0 && !site.picture.busy) {
+    if (settled && !site.picture.busy) {
       const waiters = idleWaiters;
       idleWaiters = [];
       waiters.forEach((w) => w());
     }
   }
 
-  // Resolves once every change asked for has had its run and every picture asked for is drawn.
+  // Resolves once every line given has been read and answered in the pane, and every picture
+  // asked for is drawn.
   function idle() {
     return new Promise((resolve) => {
       idleWaiters.push(resolve);
@@ -114,83 +179,42 @@
     });
   }
 
-  // Runs one change of the session after the ones before it, then the program again.
-  function enqueue(change) {
-    pending++;
-    queue = queue
-      .then(async () => {
-        const previous = session.run;
-        const again = change();
-        if (again === false) {
-          return;
-        }
-        terminal.dataset.state = "running";
-        const run = await site.runProgram(currentArgs(), session.input, session.ended);
-        showRun(run, again === "full" ? null : previous);
-      })
-      .catch((e) => {
-        $("status").textContent = "The page failed: " + e;
-      })
-      .finally(() => {
-        pending--;
-        settleIdle();
-      });
-    return queue;
+  function accepting() {
+    return session.run && !session.run.over && !session.ended;
   }
 
-  function programWaits() {
-    return session.run && session.run.waiting;
-  }
-
-  // Text typed (or bytes fed) into the program's standard input, echoed where it was typed.
+  // Text typed (or bytes fed) into the program's standard input, echoed where it is read.
   function send(bytes, echo, typedAt) {
-    return enqueue(() => {
-      if (!programWaits()) {
-        return false;
-      }
-      session.typedAt = typedAt;
-      appendBytes(bytes);
-      session.typed.push({ text: echo, at: session.shown });
-      pane.typed(echo);
-      return true;
-    });
+    if (accepting() && session.run.feed({ bytes, echo, typedAt })) {
+      settled = false;
+    }
+    return idle();
   }
 
   function endInput(bytes, echo) {
-    return enqueue(() => {
-      if (!programWaits()) {
-        return false;
-      }
+    if (accepting()) {
       if (bytes.length) {
-        appendBytes(bytes);
-        session.typed.push({ text: echo, at: session.shown });
-        pane.typed(echo);
+        session.run.feed({ bytes, echo });
       }
       session.ended = true;
-      return true;
-    });
+      session.run.end();
+      settled = false;
+    }
+    return idle();
   }
 
   function restart() {
-    return enqueue(() => {
-      session.input = new Uint8Array(0);
-      session.ended = false;
-      session.typed = [];
-      session.shown = 0;
-      session.generation++;
-      site.picture.clear();
-      return "full";
-    });
+    return start([], false);
   }
 
-  // The options changed: "Runs as:" says so, and the session runs again with them.
+  // The options changed: "Runs as:" says so, and a new run is fed the lines read so far.
   function optionsChanged() {
     $("command").textContent = ["toposort"].concat(currentArgs()).map(shellWord).join(" ");
-    return enqueue(() => "full");
+    return start(session.chunks, session.ended);
   }
 
   Object.assign(site, {
-    session, timings, afterPaint, settleIdle, idle, enqueue, send, endInput, restart,
+    session, timings, afterPaint, settleIdle, idle, start, send, endInput, restart,
     optionsChanged,
   });
 })();
