@@ -1,4 +1,5 @@
-// The controls of the dialogue: the line and its keys, End input, Start again, and the options.
+// The controls of the dialogue: the line and its keys (and lines pasted into it), End input,
+// Start again, and the options.
 "use strict";
 
 (() => {
@@ -25,6 +26,24 @@
     const text = lineInput.value;
     lineInput.value = "";
     send(encoder.encode(text + "\n"), text + "\n", started);
+  });
+
+  // Lines pasted at once go in as lines, each typed in turn; what follows the last line break
+  // stays in the line.
+  lineInput.addEventListener("paste", (event) => {
+    const text = event.clipboardData ? event.clipboardData.getData("text/plain") : "";
+    if (!/[\r\n]/.test(text)) {
+      return;  // a line of its own: the field takes it as it is
+    }
+    event.preventDefault();
+    const value = lineInput.value;
+    const whole =
+      value.slice(0, lineInput.selectionStart) + text + value.slice(lineInput.selectionEnd);
+    const lines = whole.split(/\r?\n|\r/);
+    lineInput.value = lines.pop();
+    for (const line of lines) {
+      send(encoder.encode(line + "\n"), line + "\n");
+    }
   });
 
   $("end-input").addEventListener("click", () => {

@@ -24,15 +24,22 @@
       return bytes ? Array.from(bytes) : null;
     },
     idle: site.idle,
+    // The program alone on these bytes and the end of input, with no pane to show it: how long
+    // it takes, in ms.
+    runAlone(byteValues) {
+      const started = performance.now();
+      return site.runProgram([], Uint8Array.from(byteValues)).then(() => performance.now() - started);
+    },
+    examples: () => site.examples.list.map((e) => e.lines),
     walkSteps() {
       const state = site.walk.state;
       return state ? state.steps.map((s) => s.line) : null;
     },
   };
 
-  $("command").textContent = "toposort";
   $("line").focus();
-  site.start([], false).then(() =>
+  // The session of a link, if the page was opened with one.
+  site.link.open().then(() =>
     afterPaint(() => {
       timings.firstPrompt = performance.now();
     }),

@@ -12,6 +12,8 @@
   const pane = {
     block: null,
     size: 0,
+    lines: 0,  // in the block
+    lineHeight: 0,
     atLineStart: true,
     reset() {
       terminal.replaceChildren();
@@ -21,6 +23,15 @@
     },
     add(node, text) {
       if (!this.block || (this.atLineStart && this.size >= BLOCK_SIZE)) {
+        if (this.block) {
+          // The block before this one is done: out of sight it is neither laid out nor painted,
+          // its lines' height standing in for it until it has been seen, so that a long session
+          // costs a frame no more than a short one.
+          this.lineHeight = this.lineHeight || parseFloat(getComputedStyle(terminal).lineHeight);
+          this.block.style.containIntrinsicSize = "auto " + this.lines * this.lineHeight + "px";
+          this.block.classList.add("done");
+        }
+        this.lines = 0;
         this.block = document.createElement("div");
         this.block.className = "block";
         terminal.appendChild(this.block);
@@ -28,6 +39,9 @@
       }
       this.block.appendChild(node);
       this.size += text.length;
+      for (let at = text.indexOf("\n"); at >= 0; at = text.indexOf("\n", at + 1)) {
+        this.lines++;
+      }
       if (text.length) {
         this.atLineStart = text.endsWith("\n");
       }

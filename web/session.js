@@ -55,9 +55,14 @@
   let pendingEchoes = [];  // lines read since the pane was last brought up to date
   let answered = [];       // when each of those lines was typed, for the timings
   let settled = false;     // the pane shows the run as it waits or as it ended
+  let fresh = false;       // the pane still shows the run before
 
   // The pane, the status line and the picture brought up to what the run wrote.
   function show(run) {
+    if (fresh) {
+      pane.reset();
+      fresh = false;
+    }
     const from = session.shown;
     for (const echo of pendingEchoes) {
       pane.output(run.output, session.shown, echo.at);
@@ -103,6 +108,7 @@
   // A new run with the options of the moment, fed `chunks` (and then the end of input if
   // `ended`), the pane started afresh.
   function start(chunks, ended) {
+    $("command").textContent = ["toposort"].concat(currentArgs()).map(shellWord).join(" ");
     session.generation++;
     session.input = new Uint8Array(0);
     session.chunks = [];
@@ -112,8 +118,10 @@
     pendingEchoes = [];
     answered = [];
     settled = false;
-    pane.reset();
-    site.picture.clear();
+    // The pane is emptied when the new run shows, and the picture stays until the new one comes:
+    // the page mustn't move under a click on its way (a change of the --check field comes at the
+    // press of the button).
+    fresh = true;
     terminal.dataset.state = "running";
     delete terminal.dataset.status;
     const run = site.startRun(currentArgs(), {
@@ -204,17 +212,17 @@
   }
 
   function restart() {
+    site.picture.clear();
     return start([], false);
   }
 
-  // The options changed: "Runs as:" says so, and a new run is fed the lines read so far.
+  // The options changed: a new run ("Runs as:" says with what) is fed the lines read so far.
   function optionsChanged() {
-    $("command").textContent = ["toposort"].concat(currentArgs()).map(shellWord).join(" ");
     return start(session.chunks, session.ended);
   }
 
   Object.assign(site, {
-    session, timings, afterPaint, settleIdle, idle, start, send, endInput, restart,
+    session, timings, afterPaint, settleIdle, idle, currentArgs, start, send, endInput, restart,
     optionsChanged,
   });
 })();

@@ -93,22 +93,32 @@
       answer.room = room;
       run.waiting = true;
       queueMicrotask(() => {
-        if (run.waiting) {
+        if (run.waiting && answer && !waking) {
           events.onWait();
         }
       });
     }
 
+    // The suspended read goes on once the caller is done: lines given together (a paste) are
+    // all there by then, and are read in one go. Not in a task of its own, which would wait for
+    // the frame that the key press brings.
+    let waking = false;
     function wake() {
-      if (!answer || (!queue.length && !inputEnded)) {
+      if (waking || !answer) {
         return;
       }
-      const reply = answer;
-      answer = null;
-      run.waiting = false;
-      lastBreath = performance.now();
-      // At once: a task of its own would wait for the frame that the key press brings.
-      readStdin(reply.room, reply);
+      waking = true;
+      queueMicrotask(() => {
+        waking = false;
+        if (!answer || (!queue.length && !inputEnded)) {
+          return;
+        }
+        const reply = answer;
+        answer = null;
+        run.waiting = false;
+        lastBreath = performance.now();
+        readStdin(reply.room, reply);
+      });
     }
 
     function finish(status, abort) {
