@@ -26,7 +26,13 @@
     idle: site.idle,
     walkSteps() {
       const state = site.walk.state;
-      return state ? state.steps.map((s) => s.line) : null;
+      return state ? state.walked.steps.map((s) => s.line) : null;
+    },
+    walkPosition() {
+      return site.walk.state ? site.walk.state.position : null;
+    },
+    walkTo(position) {
+      site.walk.walkTo(position);
     },
   };
 

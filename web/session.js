@@ -19,6 +19,7 @@
     run: null,        // the latest run
     shown: 0,         // bytes of the run's output the pane shows
     argsOverride: null,
+    checkOrder: "",   // the --check answer applied: "" is no --check
     generation: 0,    // counts restarts, so that a stale picture isn't drawn
     typedAt: undefined,  // when the line being answered was typed, for the timings
   };
@@ -39,10 +40,15 @@
     if ($("opt-explain").checked) {
       args.push("--explain");
     }
-    if ($("opt-check").checked) {
-      args.push("--check", $("opt-check-order").value);
+    if (session.checkOrder !== "") {
+      args.push("--check", session.checkOrder);
     }
     return args;
+  }
+
+  // The command line of `args`, as a shell would take it.
+  function command(args) {
+    return ["toposort"].concat(args).map(shellWord).join(" ");
   }
 
   function shellWord(word) {
@@ -58,6 +64,7 @@
 
   // Called after each run: the pane, the status line and the picture.
   function showRun(run, previous) {
+    const justEnded = previous && previous.waiting && !run.waiting;
     session.run = run;
     if (previous && run.cut >= session.shown && run.output.samePrefix(previous.output, session.shown)) {
       pane.output(run.output, session.shown, run.cut);
@@ -87,6 +94,10 @@
       : over
         ? "The program ended with exit status " + run.status + "."
         : "The program waits for your line.";
+    if (justEnded) {
+      // The verdict and the status stay in view, wherever the picture below goes.
+      $("status").scrollIntoView({ block: "nearest" });
+    }
     if (over) {
       site.picture.showOrder(run);
     } else {
@@ -97,9 +108,19 @@
   let queue = Promise.resolve();
   let pending = 0;
   let idleWaiters = [];
+  let held = 0;  // things still to come that aren't in the queue yet, such as an order's pause
+
+  function hold() {
+    held++;
+  }
+
+  function release() {
+    held--;
+    settleIdle();
+  }
 
   function settleIdle() {
-    if (pending === 0 && !site.picture.busy) {
+    if (pending === 0 && held === 0 && !site.picture.busy) {
       const waiters = idleWaiters;
       idleWaiters = [];
       waiters.forEach((w) => w());
@@ -114,13 +135,14 @@
     });
   }
 
-  // Runs one change of the session after the ones before it, then the program again.
+  // Runs one change of the session after the ones before it, then the program again (unless the
+  // change returns false; "full" shows the new run from scratch). The change may be async.
   function enqueue(change) {
     pending++;
     queue = queue
       .then(async () => {
         const previous = session.run;
-        const again = change();
+        const again = await change();
         if (again === false) {
           return;
         }
@@ -185,12 +207,12 @@
 
   // The options changed: "Runs as:" says so, and the session runs again with them.
   function optionsChanged() {
-    $("command").textContent = ["toposort"].concat(currentArgs()).map(shellWord).join(" ");
+    $("command").textContent = command(currentArgs());
     return enqueue(() => "full");
   }
 
   Object.assign(site, {
-    session, timings, afterPaint, settleIdle, idle, enqueue, send, endInput, restart,
-    optionsChanged,
+    session, timings, afterPaint, settleIdle, idle, hold, release, enqueue, send, endInput,
+    restart, optionsChanged, currentArgs, command,
   });
 })();
