@@ -241,6 +241,9 @@ def transcript_table_checks(page, checks, table, only):
     if only:
         cases = [c for c in cases if c.name == only]
     fed = []
+    # The page has no way yet to put a file in its file system before a run.
+    needs_file = [c.name for c in cases if c.infiles]
+    cases = [c for c in cases if not c.infiles]
     for number, case in enumerate(cases):
         how = run_case(page, case, use_button=number % 2 == 1)
         if how.endswith("fed as bytes"):
@@ -267,6 +270,8 @@ def transcript_table_checks(page, checks, table, only):
     page.set_checkbox("opt-explain", False)
     set_order(page, "")
     print("     cases fed as bytes, for bytes a text field can't hold: " + (", ".join(fed) or "none"))
+    print("     cases left out, since they read a file the page can't give them yet: "
+          + (", ".join(needs_file) or "none"))
 
 
 # ---- the worked example of docs/learn.md ----
