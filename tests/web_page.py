@@ -1,13 +1,20 @@
 #!/usr/bin/env python3
 """The web page in headless Chromium, driven by Selenium: the transcript table typed into the page,
 the picture and the walk of the worked example of docs/learn.md, one session by keyboard alone,
-the page's layout at two widths, that nothing is fetched from the network, and the two timings:
-the first prompt after opening the page, and the answer to a line in a 200-vertex session.
+the page's layout at two widths, what it teaches (the options, the picture at a phone's width,
+the step-through's labels, path, order and pseudo-code against --explain, play and pause,
+practice judged by --check-walk, every control by keyboard, axe-core in each state), that
+nothing is fetched from the network, and the two timings: the first prompt after opening the
+page, and the answer to a line in a 200-vertex session.
 
-usage: web_page.py SITE TABLE [--out DIR] [--screenshot PNG] [--only NAME]
+usage: web_page.py SITE TABLE [--out DIR] [--screenshot PNG] [--only NAME] [--axe JS]
+                  [--part NAME]...
 
 SITE is the folder the web build made (build-web/site). The screenshot of the worked example
-goes to DIR/web.png, and to PNG as well when given (docs/figures/web.png is made that way).
+goes to DIR/web.png, and to PNG as well when given (docs/figures/web.png is made that way); the
+same at a phone's width to web-phone.png beside each. --axe names axe-core's axe.min.js, which the
+accessibility checks inject into the page; --part runs only the named part of the checks of what
+the page teaches (options, layout, walk, practice, focus, axe).
 Exits 77 (skipped) without Selenium, Chromium or its driver.
 """
 
@@ -203,6 +210,11 @@ def run_case(page, case, use_button):
     ui = ui_arguments(case.args) if case.status != 2 else None
     how = "arguments " + ("by the checkboxes" if ui else "by the test hook") + ", " \
         if case.args else ""
+    # The files the case reads, in the file system of each of its runs.
+    page.js("toposortPage.setFiles(arguments[0]);",
+            {name: list(data) for name, data in case.infiles.items()})
+    if case.infiles:
+        how += "its file%s by the test hook, " % ("s" if len(case.infiles) > 1 else "")
     if ui is None:
         page.js("return toposortPage.setArguments(arguments[0]);", case.args)
         set_order(page, "")
@@ -241,9 +253,6 @@ def transcript_table_checks(page, checks, table, only):
     if only:
         cases = [c for c in cases if c.name == only]
     fed = []
-    # The page has no way yet to put a file in its file system before a run.
-    needs_file = [c.name for c in cases if c.infiles]
-    cases = [c for c in cases if not c.infiles]
     for number, case in enumerate(cases):
         how = run_case(page, case, use_button=number % 2 == 1)
         if how.endswith("fed as bytes"):
@@ -270,8 +279,6 @@ def transcript_table_checks(page, checks, table, only):
     page.set_checkbox("opt-explain", False)
     set_order(page, "")
     print("     cases fed as bytes, for bytes a text field can't hold: " + (", ".join(fed) or "none"))
-    print("     cases left out, since they read a file the page can't give them yet: "
-          + (", ".join(needs_file) or "none"))
 
 
 # ---- the worked example of docs/learn.md ----
@@ -380,8 +387,15 @@ def worked_example_checks(page, checks, screenshots):
     page.js("const t = document.getElementById('terminal'); t.scrollTop = t.scrollHeight;")
     for path in screenshots:
         page.driver.save_screenshot(path)
-    checks.check(all(os.path.getsize(p) > 10000 for p in screenshots),
-                 "screenshot of the worked example: " + ", ".join(screenshots))
+    # On a phone, the same step with the picture in view, beside it as web-phone.png.
+    page.viewport(390, 844)
+    page.js("document.querySelector('.picture').scrollIntoView({block: 'start'});")
+    phone = [os.path.join(os.path.dirname(p), "web-phone.png") for p in screenshots]
+    for path in phone:
+        page.driver.save_screenshot(path)
+    page.viewport(1280, 800)
+    checks.check(all(os.path.getsize(p) > 10000 for p in screenshots + phone),
+                 "screenshots of the worked example: " + ", ".join(screenshots + phone))
 
 
 # ---- by keyboard alone ----
@@ -927,6 +941,116 @@ def axe_checks(page, checks, axe_script, practise=None):
     page.viewport(1280, 800)
 
 
+def practice_wrong_answers(table):
+    """The cases of the table in which a walk is wrong at one step and right elsewhere, by the
+    session they hold: {input: {step: (the wrong line, the program's reason)}}."""
+    planted = {}
+    for case in transcript_table.parse(table):
+        if case.args[:1] != ["--check-walk"] or not case.name.startswith("walk-wrong-"):
+            continue
+        output = case.output.decode()
+        m = re.search(r"^Walk check: wrong at step (\d+);.*\n(Step \1 \(line \1\): .*)$", output,
+                      re.M)
+        if m:
+            walk = case.infiles[case.args[1]].decode().split("\n")
+            step = int(m.group(1))
+            planted.setdefault(case.input.decode(), {})[step] = (walk[step - 1].strip(),
+                                                                  m.group(2), case.name)
+    return planted
+
+
+def practise_answer(page, line):
+    """Answers the question asked with the step `line`, by keyboard alone."""
+    active = page.driver.switch_to.active_element
+    enter = re.match(r"^enter (\d+)", line)
+    edge = re.match(r"^\d+ -> \d+ (tree|back|forward|cross)", line)
+    finish = re.match(r"^finish \d+ f=(\d+)", line)
+    if enter:
+        active.send_keys(enter.group(1) + Keys.ENTER)
+    elif edge:
+        active.send_keys(edge.group(1)[0].upper())
+    else:
+        active.send_keys(finish.group(1) + Keys.ENTER)
+    page.idle()
+
+
+def start_practice(page):
+    box = page.element("practise")
+    if not box.is_selected():
+        box.click()
+    page.idle()
+
+
+def practice_checks(page, checks, table):
+    page.viewport(1280, 800)
+    page.open()
+    groups = practice_wrong_answers(table)
+    checks.check(groups, "the table has walks wrong at one step, to plant as answers: "
+                 + ", ".join(name for plants in groups.values() for _, _, name in plants.values()))
+    for text, plants in groups.items():
+        session(page, text, explain=True)
+        start_practice(page)
+        steps = page.js("return toposortPage.walkSteps();")
+        hidden = page.js("""return getComputedStyle(document.getElementById('walk-lines')).display
+                            === 'none' && document.getElementById('walk-next').disabled
+                            && !document.getElementById('opt-explain').checked;""")
+        page.driver.switch_to.active_element.send_keys(Keys.ARROW_RIGHT)
+        moved = page.js("return toposortPage.walkPosition();")
+        shown_at = max(set(range(1, len(steps) + 1)) - set(plants))  # "Show me" there
+        clicked_at = min(i for i in range(2, len(steps) + 1) if i not in plants and i != shown_at
+                         and steps[i - 1].startswith("enter"))  # a vertex clicked there
+        judged, wrong_kinds = [], []
+        for number, line in enumerate(steps, 1):
+            question = page.element("practice-question").text
+            if number in plants:
+                answer, reason, name = plants[number]
+                practise_answer(page, answer)
+                verdict = page.element("practice-verdict").text
+                wrong_kinds.append(name)
+                if verdict != "%s The step: %s." % (reason, line):
+                    judged.append("%s, step %d (%s): %r shown, the program says %r"
+                                  % (name, number, question, verdict, reason))
+            elif number == shown_at:
+                page.element("practice-show").send_keys(Keys.ENTER)
+                page.idle()
+                if page.element("practice-verdict").text != "Shown: %s." % line:
+                    judged.append("Show me at step %d: %r" % (
+                        number, page.element("practice-verdict").text))
+            else:
+                if number == clicked_at:
+                    vertex = re.match(r"enter (\d+)", line).group(1)
+                    page.js("""for (const g of document.querySelectorAll('#graph svg g.node'))
+                        if (g.querySelector('title').textContent === arguments[0])
+                          g.querySelector('ellipse').dispatchEvent(
+                              new MouseEvent('click', {bubbles: true}));""", vertex)
+                    page.idle()
+                else:
+                    practise_answer(page, line)
+                verdict = page.element("practice-verdict").text
+                if not verdict.startswith("Right. "):
+                    judged.append("step %d (%s), answered %r: %r" % (number, question, line,
+                                                                     verdict))
+            if page.js("return toposortPage.walkPosition();") != number:
+                judged.append("step %d: the picture not at the step" % number)
+        score = page.element("practice-score").text
+        want = "%d of %d right the first time" % (len(steps) - len(plants) - 1, len(steps))
+        checks.check(hidden and moved == 0 and not judged and score == want,
+                     "practice by keyboard alone (a vertex clicked once): %d steps, wrong answers "
+                     "planted (%s) judged as --check-walk judges them, 'Show me' once, the score "
+                     "%r" % (len(steps), ", ".join(wrong_kinds), score),
+                     "walk hidden, --explain off: %r; moved by an arrow to %r; %s; score %r, "
+                     "expected %r" % (hidden, moved, "\n".join(judged), score, want))
+    page.element("practise").click()
+    page.idle()
+
+
+def practise_a_little(page):
+    start_practice(page)
+    steps = page.js("return toposortPage.walkSteps();")
+    practise_answer(page, steps[0])
+    practise_answer(page, "2 -> 1 tree" if steps[1].endswith("tree") else "2 -> 1 cross")
+
+
 # ---- layout, network, timings ----
 
 def layout_checks(page, checks):
@@ -1027,7 +1151,7 @@ def main():
         page = Page(driver, "file://" + index)
         page.viewport(1280, 800)
         if args.part:
-            teaching_checks(page, checks, args.part, args.axe)
+            teaching_checks(page, checks, args.part, args.axe, args.table)
             return finish(checks)
         prompts = first_prompt_timings(page)
         layout_checks(page, checks)
@@ -1038,7 +1162,7 @@ def main():
             worked_example_checks(page, checks, screenshots)
             checks.section("by keyboard alone")
             keyboard_checks(page, checks)
-            teaching_checks(page, checks, sorted(PARTS), args.axe)
+            teaching_checks(page, checks, sorted(PARTS), args.axe, args.table)
             checks.section("a 200-vertex session")
             answers, draws = answer_timings(page)
             urls = page.requests()
@@ -1069,12 +1193,13 @@ PARTS = {
     "options": ("the options", options_checks),
     "layout": ("the layout at 390 and 1280 px", layout_teaching_checks),
     "walk": ("the step-through", walk_teaching_checks),
+    "practice": ("practice", None),
     "focus": ("every control by keyboard", focus_checks),
     "axe": ("axe-core", None),
 }
 
 
-def teaching_checks(page, checks, parts, axe_script):
+def teaching_checks(page, checks, parts, axe_script, table):
     for name in sorted(parts, key=list(PARTS).index):
         title, run = PARTS[name]
         checks.section(title)
@@ -1083,7 +1208,9 @@ def teaching_checks(page, checks, parts, axe_script):
                 if not axe_script:
                     checks.check(False, "axe-core: no --axe script given")
                 else:
-                    axe_checks(page, checks, axe_script)
+                    axe_checks(page, checks, axe_script, practise_a_little)
+            elif name == "practice":
+                practice_checks(page, checks, table)
             else:
                 run(page, checks)
         except Exception as e:  # a part that stops halfway is a failure, and the next one runs

@@ -11,10 +11,10 @@
   const EDGE = /^\s*(\d+) -> (\d+) (tree|back|forward|cross)\b/;
   const LETTER = { tree: "T", back: "B", forward: "F", cross: "C" };
 
-  // The steps of the walk in the program's --explain output, and the cycle it names.
+  // The steps of the walk in the program's --explain output, and the cycles it names.
   function parse(text) {
     const steps = [];
-    let cycle = [];
+    const cycles = [];
     const start = text.indexOf("\nThe search, step by step");
     for (const line of start >= 0 ? text.slice(start).split("\n") : []) {
       let m;
@@ -23,10 +23,10 @@
       } else if ((m = EDGE.exec(line))) {
         steps.push({ kind: "edge", from: m[1], to: m[2], cls: m[3], line: line.trim() });
       } else if ((m = /^Cycle: (.*)$/.exec(line))) {
-        cycle = m[1].split(" -> ");
+        cycles.push(m[1]);
       }
     }
-    return { steps, cycle };
+    return { steps, cycles };
   }
 
   // The search as textbooks write it; `step` names the kind of step each line does.
@@ -113,9 +113,11 @@
   }
 
   function note(walked, position) {
-    return walked.cycle.length && position === walked.steps.length
-      ? " \u2014 cycle " + walked.cycle.join(" -> ") + ", drawn in red."
-      : "";
+    if (!walked.cycles.length || position !== walked.steps.length) {
+      return "";
+    }
+    return " \u2014 " + (walked.cycles.length === 1 ? "cycle " : "cycles ") +
+      walked.cycles.join(", ") + ", drawn in red.";
   }
 
   site.walk.register({ name: "Depth-first", parse, pseudocode, lineOf, show, note });

@@ -59,7 +59,10 @@
         lines.push(line);
       }
     }
-    return { dot: lines.join("\n"), caption, legend };
+    // Ranks a little closer than Graphviz's default (0.5 in): 15 vertices in a row then fit a
+    // wide screen with their labels at a readable size.
+    const dotShown = lines.join("\n").replace(/\brankdir=LR;/, "rankdir=LR; ranksep=0.3;");
+    return { dot: dotShown, caption, legend };
   }
 
   // The legend of edge classes, in the program's order, each with its line as drawn and its
@@ -68,7 +71,7 @@
     const list = $("legend");
     list.replaceChildren(
       ...entries.map((attrs) => {
-        const cls = attrs.class === "legend" ? attrs.label : attrs.class;
+        const cls = /^\w+$/.test(attrs.label) ? attrs.label : attrs.label.split(" ")[0];
         const li = document.createElement("li");
         li.className = "legend-entry";
         const sample = document.createElementNS(SVG, "svg");
@@ -84,7 +87,8 @@
         line.setAttribute("stroke", attrs.color || "#000");
         line.setAttribute("stroke-width", attrs.penwidth || "1");
         sample.appendChild(line);
-        li.append(attrs.label + " (" + attrs.label[0].toUpperCase() + ") ", sample);
+        const letter = { tree: "T", back: "B", forward: "F", cross: "C" }[attrs.label];
+        li.append(attrs.label + (letter ? " (" + letter + ") " : " "), sample);
         return li;
       }),
     );

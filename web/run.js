@@ -83,8 +83,9 @@ var site = {};
 
   // Runs main with `args` on the bytes `input`. With `ended`, the end of input follows them;
   // without, the run notes where the program waits for more (`cut`, in bytes of output) and
-  // then ends its input there, so that the run comes to an end.
-  function runProgram(args, input, ended) {
+  // then ends its input there, so that the run comes to an end. `files` ({name: text}) are put
+  // in the run's file system before main starts.
+  function runProgram(args, input, ended, files) {
     return new Promise((resolve) => {
       const output = new Output();
       let pos = 0;
@@ -121,6 +122,13 @@ var site = {};
         stderr: (byte) => output.push([byte], true),
         // Each write of the program whole, rather than the byte at a time of the callbacks
         // above: a long session writes megabytes.
+        preRun: [
+          () => {
+            for (const [name, text] of Object.entries(files || {})) {
+              module.FS.writeFile(name, text);
+            }
+          },
+        ],
         onRuntimeInitialized: () => {
           for (const [fd, err] of [[1, false], [2, true]]) {
             const stream = module.FS.getStream(fd);

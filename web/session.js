@@ -20,6 +20,7 @@
     shown: 0,         // bytes of the run's output the pane shows
     argsOverride: null,
     checkOrder: "",   // the --check answer applied: "" is no --check
+    files: {},        // files put in each run's file system before it starts (for tests)
     generation: 0,    // counts restarts, so that a stale picture isn't drawn
     typedAt: undefined,  // when the line being answered was typed, for the timings
   };
@@ -147,7 +148,8 @@
           return;
         }
         terminal.dataset.state = "running";
-        const run = await site.runProgram(currentArgs(), session.input, session.ended);
+        const run = await site.runProgram(currentArgs(), session.input, session.ended,
+                                          session.files);
         showRun(run, again === "full" ? null : previous);
       })
       .catch((e) => {

@@ -13,6 +13,8 @@
     algorithms: [],
     algorithm: null,
     state: null,  // {walked, position}: the walk being stepped, or none
+    locked: false,  // while practising: the steps are the learner's to find, not to look up
+    onStart: null,  // called with each new walk (practice.js)
     clear() {
       stop();
       this.state = null;
@@ -52,12 +54,15 @@
       ...walked.steps.map((step, i) => {
         const li = document.createElement("li");
         li.textContent = step.line;
-        li.addEventListener("click", () => walkTo(i + 1));
+        li.addEventListener("click", () => walk.locked || walkTo(i + 1));
         return li;
       }),
     );
     $("walk").hidden = walked.steps.length === 0;
     walkTo(0);
+    if (walk.onStart) {
+      walk.onStart(walked);
+    }
     if (document.activeElement === document.body || document.activeElement === $("line") ||
         !document.activeElement) {
       // Without scrolling: the verdict and the status above stay where the reader sees them.
@@ -107,8 +112,24 @@
       ? current.line
       : "Before the search: Next (or \u2192) takes one step of it.";
     $("walk-line").textContent = line + walk.algorithm.note(state.walked, position);
-    $("walk-back").disabled = position === 0;
-    $("walk-next").disabled = position === steps.length;
+    controlsState();
+  }
+
+  function controlsState() {
+    const state = walk.state;
+    const steps = state ? state.walked.steps.length : 0;
+    $("walk-back").disabled = walk.locked || !state || state.position === 0;
+    $("walk-next").disabled = walk.locked || !state || state.position === steps;
+    $("walk-play").disabled = walk.locked;
+    $("walk-speed").disabled = walk.locked;
+    $("walk").classList.toggle("practising", walk.locked);
+  }
+
+  // While practising, nothing steps the walk but the learner's answers.
+  function lock(on) {
+    stop();
+    walk.locked = on;
+    controlsState();
   }
 
   // ---- Play and Pause: a step every so many milliseconds, as the speed control says ----
@@ -140,7 +161,7 @@
 
   function play() {
     const state = walk.state;
-    if (!state) {
+    if (!state || walk.locked) {
       return;
     }
     if (state.position >= state.walked.steps.length) {
@@ -153,7 +174,7 @@
 
   // A step by hand pauses the play.
   function stepBy(delta) {
-    if (walk.state) {
+    if (walk.state && !walk.locked) {
       stop();
       walkTo(walk.state.position + delta);
     }
@@ -172,7 +193,8 @@
   }
 
   document.addEventListener("keydown", (event) => {
-    if (!walk.state || inTextField(event.target) || event.defaultPrevented) {
+    if (!walk.state || walk.locked || inTextField(event.target) || event.defaultPrevented ||
+        event.target.id === "graph") {
       return;
     }
     if (event.altKey || event.ctrlKey || event.metaKey) {
@@ -189,6 +211,6 @@
     }
   });
 
-  Object.assign(walk, { register, parse, start, walkTo, stop, inTextField });
+  Object.assign(walk, { register, parse, start, walkTo, stop, lock, inTextField });
   site.walk = walk;
 })();
