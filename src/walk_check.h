@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -46,7 +47,9 @@ class LearnerWalk {
   bool read(const std::string& path) {
     name = path;
     errno = 0;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    // Closed however the reading ends, running out of memory included.
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
+                                                         std::fclose);
     if (file == nullptr) {
       return cannotRead(errno);
     }
@@ -54,7 +57,7 @@ class LearnerWalk {
     char chunk[1 << 16];
     std::size_t got;
     bool ok = true;
-    while (ok && (got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
+    while (ok && (got = std::fread(chunk, 1, sizeof chunk, file.get())) > 0) {
       pending.append(chunk, got);
       std::size_t start = 0;
       for (std::size_t end; ok && (end = pending.find('\n', start)) != std::string::npos;
@@ -64,8 +67,8 @@ class LearnerWalk {
       pending.erase(0, start);
     }
     int reason = errno;
-    bool readError = std::ferror(file) != 0;
-    std::fclose(file);
+    bool readError = std::ferror(file.get()) != 0;
+    file.reset();
     if (ok && readError) {
       return cannotRead(reason);
     }
