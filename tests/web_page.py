@@ -529,28 +529,31 @@ def expected_walk_states(steps):
     return states
 
 
-WALK_STATE = """
+# The walk stepped with Next from step 0 to its end, and what the page shows at each step.
+WALK_STATES = """
     const ids = id => (document.getElementById(id).textContent.match(/\\d+/g) || []);
-    const labels = {};
-    for (const g of document.querySelectorAll('#graph svg g.node')) {
-      const t = g.querySelector('text.times');
-      if (t && t.textContent) labels[g.querySelector('title').textContent] = t.textContent;
+    const states = [];
+    toposortPage.walkTo(0);
+    for (let i = 0; i <= arguments[0]; i++) {
+      if (i) document.getElementById('walk-next').click();
+      const labels = {};
+      for (const g of document.querySelectorAll('#graph svg g.node')) {
+        const t = g.querySelector('text.times');
+        if (t && t.textContent) labels[g.querySelector('title').textContent] = t.textContent;
+      }
+      const lit = document.querySelector('#pseudo [aria-current]');
+      states.push({position: toposortPage.walkPosition(), labels, path: ids('walk-path'),
+                   order: ids('walk-order'), line: lit ? lit.dataset.step : null});
     }
-    const lit = document.querySelector('#pseudo [aria-current]');
-    return {position: toposortPage.walkPosition(), labels, path: ids('walk-path'),
-            order: ids('walk-order'), line: lit ? lit.dataset.step : null};"""
+    return states;"""
 
 
 def walk_label_checks(page, checks, name, text):
     session(page, text, explain=True)
     steps = explained_steps(page.pane())
     expected = expected_walk_states(steps)
-    page.js("toposortPage.walkTo(0);")
     wrong, kinds = [], set()
-    for position in range(len(steps) + 1):
-        if position:
-            page.element("walk-next").click()
-        state = page.js(WALK_STATE)
+    for position, state in enumerate(page.js(WALK_STATES, len(steps))):
         labels, path, order = expected[position]
         want_line = None
         if position:

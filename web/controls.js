@@ -81,10 +81,7 @@
       }
       if (order !== "") {
         // The program's own judgement of the arguments: a run with no input at all.
-        const args = site.currentArgs().filter((a, i, all) => a !== "--check" &&
-                                                          all[i - 1] !== "--check");
-        const trial = await site.runProgram(args.concat("--check", order), new Uint8Array(0),
-                                            true);
+        const trial = await site.runProgram(site.currentArgs(order), new Uint8Array(0), true);
         if (trial.status === 2) {
           const said = trial.output.text(0, trial.output.length).split("\n")[0];
           showBoxError(said);
@@ -100,10 +97,7 @@
   }
 
   box.addEventListener("input", () => {
-    const order = box.value.trim();
-    const args = site.currentArgs().filter((a, i, all) => a !== "--check" &&
-                                                      all[i - 1] !== "--check");
-    $("command").textContent = site.command(order === "" ? args : args.concat("--check", order));
+    $("command").textContent = site.command(site.currentArgs(box.value.trim()));
     if (!pause) {
       site.hold();  // the page isn't idle while an order waits for its pause
     } else {

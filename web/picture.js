@@ -489,6 +489,8 @@
     }, () => describe("The graph as toposort searched it"));
   }
 
-  Object.assign(picture, { draw, note, drawEntered, showOrder, labelAbove, markEdge, ring, fit: fitPicture });
+  Object.assign(picture, {
+    draw, note, drawEntered, showOrder, labelAbove, markEdge, ring,
+  });
   site.picture = picture;
 })();

@@ -33,7 +33,9 @@
     requestAnimationFrame(() => setTimeout(callback, 0));
   }
 
-  function currentArgs() {
+  // The program's arguments as the options give them, with `order` as the --check answer (by
+  // default the one applied).
+  function currentArgs(order = session.checkOrder) {
     if (session.argsOverride) {
       return session.argsOverride.slice();
     }
@@ -41,8 +43,8 @@
     if ($("opt-explain").checked) {
       args.push("--explain");
     }
-    if (session.checkOrder !== "") {
-      args.push("--check", session.checkOrder);
+    if (order !== "") {
+      args.push("--check", order);
     }
     return args;
   }

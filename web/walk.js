@@ -146,7 +146,6 @@
       timer = null;
     }
     $("walk-play").textContent = "Play";
-    $("walk-play").setAttribute("aria-pressed", "false");
   }
 
   function tick() {
@@ -168,7 +167,6 @@
       walkTo(0);  // played to the end: from the start again
     }
     $("walk-play").textContent = "Pause";
-    $("walk-play").setAttribute("aria-pressed", "true");
     timer = setTimeout(tick, Number($("walk-speed").value));
   }
 
