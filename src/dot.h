@@ -84,6 +84,20 @@ class Picture {
           << story.cycleName(backEdges.named[i]) << "\", fontsize=10, "
           << style(SearchStory::tree, true) << "];\n";
     }
+    // The entries stacked from the top in this order, whatever order the layout would find:
+    // with the ranks left to right, a link within a rank puts its head above its tail.
+    std::vector<std::string> entries = {"legend_tree", "legend_back", "legend_forward",
+                                        "legend_cross"};
+    for (std::size_t i = 0; i < backEdges.named.size(); ++i) {
+      entries.push_back(i == 0 ? "legend_cycle" : "legend_cycle" + std::to_string(i + 1));
+    }
+    for (const char* end : {"_from", "_to"}) {
+      out << "    { rank=same; ";
+      for (std::size_t i = entries.size(); i-- > 0;) {
+        out << entries[i] << end << (i > 0 ? " -> " : "");
+      }
+      out << " [style=invis, class=\"legend\"]; }\n";
+    }
     out << "  }\n}\n";
   }
 
