@@ -38,7 +38,7 @@
   }
 
   // The fragment for the session as it stands: "in=" the input, then "end" if it ended,
-  // "explain" and "check=" the order if those options are on.
+  // "explain" and "check=" the order applied if those options are on.
   function fragment() {
     const parts = ["in=" + encodeBytes(session.input)];
     if (session.ended) {
@@ -47,8 +47,8 @@
     if ($("opt-explain").checked) {
       parts.push("explain");
     }
-    if ($("opt-check").checked) {
-      parts.push("check=" + encodeBytes(site.encoder.encode($("opt-check-order").value)));
+    if (session.checkOrder !== "") {
+      parts.push("check=" + encodeBytes(site.encoder.encode(session.checkOrder)));
     }
     return parts.join("&");
   }
@@ -115,8 +115,8 @@
       return site.start([], false);
     }
     $("opt-explain").checked = link.explain;
-    $("opt-check").checked = link.check !== null;
     $("opt-check-order").value = link.check === null ? "" : link.check;
+    session.checkOrder = link.check === null ? "" : link.check.trim();
     session.argsOverride = null;
     note("The session of the link, replayed.");
     return site.start(chunksOf(link.input), link.ended);

@@ -18,6 +18,13 @@
       session.argsOverride = args;
       return site.optionsChanged();
     },
+    // Files ({name: array of bytes}) put in the file system of every run of the session.
+    setFiles(files) {
+      session.files = {};
+      for (const [name, bytes] of Object.entries(files || {})) {
+        session.files[name] = Uint8Array.from(bytes);
+      }
+    },
     // A file that the latest run left in its in-memory file system, as an array of bytes.
     readFile(name) {
       const bytes = session.run && session.run.readFile(name);
@@ -33,7 +40,13 @@
     examples: () => site.examples.list.map((e) => e.lines),
     walkSteps() {
       const state = site.walk.state;
-      return state ? state.steps.map((s) => s.line) : null;
+      return state ? state.walked.steps.map((s) => s.line) : null;
+    },
+    walkPosition() {
+      return site.walk.state ? site.walk.state.position : null;
+    },
+    walkTo(position) {
+      site.walk.walkTo(position);
     },
   };
 

@@ -3,12 +3,20 @@
 // the end of input, or later, once the learner types a line; Asyncify suspends the program in
 // the read meanwhile. Every other descriptor is read as the stock fd_read reads it.
 mergeInto(LibraryManager.library, {
-  fd_read__deps: ['$SYSCALLS', '$Asyncify'],
+  fd_read__deps: ['$SYSCALLS', '$Asyncify', '$FS'],
   fd_read: function(fd, iov, iovcnt, pnum) {
     if (fd !== 0 || !Module['readStdin']) {
-      var stream = SYSCALLS.getStreamFromFD(fd);
-      HEAP32[pnum >> 2] = SYSCALLS.doReadv(stream, iov, iovcnt);
-      return 0;
+      // As the stock one, a failure of the file system included (a folder read: EISDIR).
+      try {
+        var stream = SYSCALLS.getStreamFromFD(fd);
+        HEAP32[pnum >> 2] = SYSCALLS.doReadv(stream, iov, iovcnt);
+        return 0;
+      } catch (e) {
+        if (!(e instanceof FS.ErrnoError)) {
+          throw e;
+        }
+        return e.errno;
+      }
     }
     // The C library reads into two buffers, the first often of length 0: all of them are filled,
     // or the bytes put in the first alone would be lost.

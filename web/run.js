@@ -63,16 +63,20 @@ var site = {};
     return compiled;
   }
 
-  // Runs main with `args` on the bytes `input` and then the end of input (a waiting run, of
-  // waiting_run.js, that never has to wait); resolves with the run once it is over.
-  function runProgram(args, input) {
+  // Runs main with `args` on the bytes `input` and then the end of input (`ended` must be true:
+  // a waiting run, of waiting_run.js, that never has to wait); resolves with the run once it is
+  // over. `files` ({name: bytes or text}) are put in the run's file system before main starts.
+  function runProgram(args, input, ended = true, files = {}) {
+    if (!ended) {
+      throw new Error("runProgram: the input of a run alone ends");
+    }
     return new Promise((resolve) => {
       const run = site.startRun(args, {
         onTake() {},
         onWait() {},
         onProgress() {},
         onExit: () => resolve(run),
-      });
+      }, files);
       run.feed({ bytes: input });
       run.end();
     });

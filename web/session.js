@@ -16,7 +16,10 @@
     run: null,        // the run of the session
     shown: 0,         // bytes of the run's output the pane shows
     argsOverride: null,
+    checkOrder: "",   // the --check answer applied: "" is no --check
+    files: {},        // files put in each run's file system before it starts (for tests)
     generation: 0,    // counts new runs, so that a stale picture isn't drawn
+    waited: false,    // the run has waited for a line since it started
   };
 
   // ---- timings, for the test and for anyone curious: after the next frame is painted ----
@@ -27,7 +30,9 @@
     requestAnimationFrame(() => setTimeout(callback, 0));
   }
 
-  function currentArgs() {
+  // The program's arguments as the options give them, with `order` as the --check answer (by
+  // default the one applied).
+  function currentArgs(order = session.checkOrder) {
     if (session.argsOverride) {
       return session.argsOverride.slice();
     }
@@ -35,10 +40,15 @@
     if ($("opt-explain").checked) {
       args.push("--explain");
     }
-    if ($("opt-check").checked) {
-      args.push("--check", $("opt-check-order").value);
+    if (order !== "") {
+      args.push("--check", order);
     }
     return args;
+  }
+
+  // The command line of `args`, as a shell would take it.
+  function command(args) {
+    return ["toposort"].concat(args).map(shellWord).join(" ");
   }
 
   function shellWord(word) {
@@ -84,6 +94,9 @@
       return;
     }
     const over = run.over;
+    // (an end after the program waited for a line: not that of a run fed a whole session)
+    const justEnded = over && session.waited;
+    session.waited = !over;
     terminal.dataset.state = over ? "ended" : "waiting";
     if (over && run.status !== null) {
       terminal.dataset.status = String(run.status);
@@ -98,6 +111,10 @@
       : over
         ? "The program ended with exit status " + run.status + "."
         : "The program waits for your line.";
+    if (justEnded) {
+      // The verdict and the status stay in view, wherever the picture below goes.
+      $("status").scrollIntoView({ block: "nearest" });
+    }
     if (over) {
       site.picture.showOrder(run);
     } else {
@@ -108,7 +125,7 @@
   // A new run with the options of the moment, fed `chunks` (and then the end of input if
   // `ended`), the pane started afresh.
   function start(chunks, ended) {
-    $("command").textContent = ["toposort"].concat(currentArgs()).map(shellWord).join(" ");
+    $("command").textContent = command(currentArgs());
     session.generation++;
     session.input = new Uint8Array(0);
     session.chunks = [];
@@ -124,6 +141,7 @@
     fresh = true;
     terminal.dataset.state = "running";
     delete terminal.dataset.status;
+    session.waited = false;
     const run = site.startRun(currentArgs(), {
       onTake(chunk, at) {
         if (run !== session.run) {
@@ -156,7 +174,7 @@
           settleIdle();
         }
       },
-    });
+    }, session.files);
     session.run = run;
     for (const chunk of chunks) {
       run.feed(chunk);
@@ -169,9 +187,19 @@
   }
 
   let idleWaiters = [];
+  let held = 0;  // things still to come that aren't in the queue yet, such as an order's pause
+
+  function hold() {
+    held++;
+  }
+
+  function release() {
+    held--;
+    settleIdle();
+  }
 
   function settleIdle() {
-    if (settled && !site.picture.busy) {
+    if (settled && pending === 0 && held === 0 && !site.picture.busy) {
       const waiters = idleWaiters;
       idleWaiters = [];
       waiters.forEach((w) => w());
@@ -185,6 +213,28 @@
       idleWaiters.push(resolve);
       settleIdle();
     });
+  }
+
+  // Runs one change of the session after the ones before it (the change may be async), then,
+  // unless it returns false, a new run fed the lines read so far.
+  let queue = Promise.resolve();
+  let pending = 0;
+  function enqueue(change) {
+    pending++;
+    queue = queue
+      .then(async () => {
+        if ((await change()) !== false) {
+          start(session.chunks, session.ended);
+        }
+      })
+      .catch((e) => {
+        $("status").textContent = "The page failed: " + e;
+      })
+      .finally(() => {
+        pending--;
+        settleIdle();
+      });
+    return queue;
   }
 
   function accepting() {
@@ -222,7 +272,7 @@
   }
 
   Object.assign(site, {
-    session, timings, afterPaint, settleIdle, idle, currentArgs, start, send, endInput, restart,
-    optionsChanged,
+    session, timings, afterPaint, settleIdle, idle, hold, release, enqueue, currentArgs, command,
+    start, send, endInput, restart, optionsChanged,
   });
 })();

@@ -1,101 +1,93 @@
-// The step-through: the walk that --explain writes, stepped on the --dot picture with Next and
-// Back, the arrow keys, Home and End.
+// The step-through: a walk of the search that the program wrote, stepped on the --dot picture
+// with Next and Back, Play and Pause, the arrow keys, Home and End, its pseudo-code line lit.
+// What each step shows comes from the algorithm's file (dfs.js for the depth-first search).
 "use strict";
 
 (() => {
   const { $ } = site;
 
-  const EVENT = /^\s*(enter|finish) (\d+) [df]=(\d+)$/;
-  const EDGE = /^\s*(\d+) -> (\d+) (tree|back|forward|cross)\b/;
-
   const walk = {
-    state: null,  // {steps, cycle, position}: the walk being stepped, or none
+    // Each algorithm: {name, parse(text) -> {steps, ...}, pseudocode: [{text, step}],
+    // lineOf(step) -> the step of its pseudo-code line, show(walked, position) paints the
+    // picture and #walk-state, note(walked, position) -> what the last step adds to its line}.
+    algorithms: [],
+    algorithm: null,
+    state: null,  // {walked, position}: the walk being stepped, or none
+    locked: false,  // while practising: the steps are the learner's to find, not to look up
+    onStart: null,  // called with each new walk (practice.js)
     clear() {
+      stop();
       this.state = null;
       $("walk").hidden = true;
     },
   };
 
-  // The steps of the walk in the program's --explain output, and the cycle it names.
-  function parse(text) {
-    const steps = [];
-    let cycle = [];
-    const start = text.indexOf("\nThe search, step by step");
-    for (const line of start >= 0 ? text.slice(start).split("\n") : []) {
-      let m;
-      if ((m = EVENT.exec(line))) {
-        steps.push({ kind: m[1], vertex: m[2], line: line.trim() });
-      } else if ((m = EDGE.exec(line))) {
-        steps.push({ kind: "edge", from: m[1], to: m[2], cls: m[3], line: line.trim() });
-      } else if ((m = /^Cycle: (.*)$/.exec(line))) {
-        cycle = m[1].split(" -> ");
-      }
+  function register(algorithm) {
+    walk.algorithms.push(algorithm);
+    if (!walk.algorithm) {
+      walk.algorithm = algorithm;
     }
-    return { steps, cycle };
   }
 
-  function start(parsed) {
-    walk.state = { steps: parsed.steps, cycle: parsed.cycle, position: 0 };
-    const list = $("walk-lines");
-    list.replaceChildren(
-      ...parsed.steps.map((step, i) => {
+  // The walk of the program's --explain output, as the chosen algorithm reads it.
+  function parse(text) {
+    return walk.algorithm.parse(text);
+  }
+
+  function start(walked) {
+    stop();
+    const algorithm = walk.algorithm;
+    walk.state = { walked, position: 0 };
+    $("pseudo").replaceChildren(
+      ...algorithm.pseudocode.map((line) => {
         const li = document.createElement("li");
-        li.textContent = step.line;
-        li.addEventListener("click", () => walkTo(i + 1));
+        li.textContent = line.text;
+        li.style.setProperty("--indent", String(line.indent || 0));
+        if (line.step) {
+          li.dataset.step = line.step;
+        }
         return li;
       }),
     );
-    $("walk").hidden = parsed.steps.length === 0;
+    const list = $("walk-lines");
+    list.replaceChildren(
+      ...walked.steps.map((step, i) => {
+        const li = document.createElement("li");
+        li.textContent = step.line;
+        li.addEventListener("click", () => walk.locked || walkTo(i + 1));
+        return li;
+      }),
+    );
+    $("walk").hidden = walked.steps.length === 0;
     walkTo(0);
+    if (walk.onStart) {
+      walk.onStart(walked);
+    }
     if (document.activeElement === document.body || document.activeElement === $("line") ||
         !document.activeElement) {
-      (parsed.steps.length ? $("walk-next") : $("restart")).focus();
+      // Without scrolling: the verdict and the status above stay where the reader sees them.
+      (walked.steps.length ? $("walk-next") : $("restart")).focus({ preventScroll: true });
     }
   }
 
-  // Shows the search after `position` steps: which vertices are entered, on the path or
-  // finished, which edges were looked at, and the step's own vertex or edge picked out.
+  // Shows the search after `position` steps.
   function walkTo(position) {
     const state = walk.state;
     if (!state) {
       return;
     }
-    position = Math.max(0, Math.min(state.steps.length, position));
+    const steps = state.walked.steps;
+    position = Math.max(0, Math.min(steps.length, position));
     state.position = position;
-    const vertexState = new Map();
-    const seen = new Set();
-    for (let i = 0; i < position; i++) {
-      const step = state.steps[i];
-      if (step.kind === "enter") {
-        vertexState.set(step.vertex, "open");
-      } else if (step.kind === "finish") {
-        vertexState.set(step.vertex, "done");
+    const current = position > 0 ? steps[position - 1] : null;
+    walk.algorithm.show(state.walked, position);
+
+    const lit = current ? walk.algorithm.lineOf(current) : null;
+    for (const li of $("pseudo").children) {
+      if (lit && li.dataset.step === lit) {
+        li.setAttribute("aria-current", "step");
       } else {
-        seen.add(step.from + "->" + step.to);
-      }
-    }
-    const current = position > 0 ? state.steps[position - 1] : null;
-    const svg = $("graph").querySelector("svg");
-    if (svg) {
-      svg.classList.toggle("walking", position > 0);
-    }
-    for (const [name, g] of site.picture.nodes) {
-      const s = vertexState.get(name) || "new";
-      g.classList.remove("walk-new", "walk-open", "walk-done", "walk-current");
-      if (position > 0) {
-        g.classList.add("walk-" + s);
-      }
-      if (current && current.kind !== "edge" && current.vertex === name) {
-        g.classList.add("walk-current");
-      }
-    }
-    for (const [name, g] of site.picture.edges) {
-      g.classList.remove("walk-unseen", "walk-current");
-      if (position > 0 && !seen.has(name)) {
-        g.classList.add("walk-unseen");
-      }
-      if (current && current.kind === "edge" && current.from + "->" + current.to === name) {
-        g.classList.add("walk-current");
+        li.removeAttribute("aria-current");
       }
     }
     const list = $("walk-lines");
@@ -115,24 +107,92 @@
         items[i].removeAttribute("aria-current");
       }
     }
-    $("walk-position").textContent = "Step " + position + " of " + state.steps.length;
-    let line = current
+    $("walk-position").textContent = "Step " + position + " of " + steps.length;
+    const line = current
       ? current.line
       : "Before the search: Next (or \u2192) takes one step of it.";
-    if (state.cycle.length && position === state.steps.length) {
-      line += " \u2014 cycle " + state.cycle.join(" -> ") + ", drawn in red.";
-    }
-    $("walk-line").textContent = line;
-    $("walk-back").disabled = position === 0;
-    $("walk-next").disabled = position === state.steps.length;
+    $("walk-line").textContent = line + walk.algorithm.note(state.walked, position);
+    controlsState();
   }
 
-  $("walk-next").addEventListener("click", () => walk.state && walkTo(walk.state.position + 1));
-  $("walk-back").addEventListener("click", () => walk.state && walkTo(walk.state.position - 1));
+  function controlsState() {
+    const state = walk.state;
+    const steps = state ? state.walked.steps.length : 0;
+    $("walk-back").disabled = walk.locked || !state || state.position === 0;
+    $("walk-next").disabled = walk.locked || !state || state.position === steps;
+    $("walk-play").disabled = walk.locked;
+    $("walk-speed").disabled = walk.locked;
+    $("walk").classList.toggle("practising", walk.locked);
+  }
+
+  // While practising, nothing steps the walk but the learner's answers.
+  function lock(on) {
+    stop();
+    walk.locked = on;
+    controlsState();
+  }
+
+  // ---- Play and Pause: a step every so many milliseconds, as the speed control says ----
+
+  let timer = null;
+
+  function playing() {
+    return timer !== null;
+  }
+
+  function stop() {
+    if (timer !== null) {
+      clearTimeout(timer);
+      timer = null;
+    }
+    $("walk-play").textContent = "Play";
+  }
+
+  function tick() {
+    const state = walk.state;
+    if (!state || state.position >= state.walked.steps.length) {
+      stop();
+      return;
+    }
+    walkTo(state.position + 1);
+    timer = setTimeout(tick, Number($("walk-speed").value));
+  }
+
+  function play() {
+    const state = walk.state;
+    if (!state || walk.locked) {
+      return;
+    }
+    if (state.position >= state.walked.steps.length) {
+      walkTo(0);  // played to the end: from the start again
+    }
+    $("walk-play").textContent = "Pause";
+    timer = setTimeout(tick, Number($("walk-speed").value));
+  }
+
+  // A step by hand pauses the play.
+  function stepBy(delta) {
+    if (walk.state && !walk.locked) {
+      stop();
+      walkTo(walk.state.position + delta);
+    }
+  }
+
+  $("walk-play").addEventListener("click", () => (playing() ? stop() : play()));
+  $("walk-next").addEventListener("click", () => stepBy(1));
+  $("walk-back").addEventListener("click", () => stepBy(-1));
+
+  // Single keys step only while the focus is not in a text field, where they are the field's.
+  function inTextField(target) {
+    return target && (target.isContentEditable || target.tagName === "TEXTAREA" ||
+                      target.tagName === "SELECT" ||
+                      (target.tagName === "INPUT" && !["checkbox", "radio", "button", "submit",
+                                                       "reset"].includes(target.type)));
+  }
 
   document.addEventListener("keydown", (event) => {
-    const target = event.target;
-    if (!walk.state || (target && target.tagName === "INPUT" && target.type === "text")) {
+    if (!walk.state || walk.locked || inTextField(event.target) || event.defaultPrevented ||
+        event.target.id === "graph") {
       return;
     }
     if (event.altKey || event.ctrlKey || event.metaKey) {
@@ -141,13 +201,14 @@
     const moves = { ArrowRight: 1, ArrowLeft: -1 };
     if (event.key in moves) {
       event.preventDefault();
-      walkTo(walk.state.position + moves[event.key]);
+      stepBy(moves[event.key]);
     } else if (event.key === "Home" || event.key === "End") {
       event.preventDefault();
-      walkTo(event.key === "Home" ? 0 : walk.state.steps.length);
+      stop();
+      walkTo(event.key === "Home" ? 0 : walk.state.walked.steps.length);
     }
   });
 
-  Object.assign(walk, { parse, start, walkTo });
+  Object.assign(walk, { register, parse, start, walkTo, stop, lock, inTextField });
   site.walk = walk;
 })();
