@@ -10,7 +10,8 @@
   // Starts main with `args`. `events`: onTake(chunk, at) when the program reads the first byte of
   // a chunk fed, `at` being the length of its output then; onWait() when it waits for a line and
   // none is at hand; onProgress() at each pause of a long run of lines; onExit() at the end.
-  function startRun(args, events) {
+  // `files` ({name: bytes or text}) are put in the run's file system before main starts.
+  function startRun(args, events, files = {}) {
     const output = new site.Output();
     const queue = [];       // chunks fed, {bytes, ...}, not yet read to their end
     let taken = 0;          // bytes of queue[0] already read
@@ -135,6 +136,13 @@
     module = {
       noInitialRun: true,
       readStdin,
+      preRun: [
+        () => {
+          for (const [name, data] of Object.entries(files)) {
+            module.FS.writeFile(name, data);
+          }
+        },
+      ],
       // Each write of the program whole: a long session writes megabytes.
       onRuntimeInitialized() {
         for (const [fd, err] of [[1, false], [2, true]]) {
