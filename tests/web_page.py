@@ -4,17 +4,22 @@ the picture and the walk of the worked example of docs/learn.md, one session by 
 the page's layout at two widths, what it teaches (the options, the picture at a phone's width,
 the step-through's labels, path, order and pseudo-code against --explain, play and pause,
 practice judged by --check-walk, every control by keyboard, axe-core in each state), that
-nothing is fetched from the network, and the two timings: the first prompt after opening the
-page, and the answer to a line in a 200-vertex session.
+each example of the menu against the native program, a link copied and opened, a broken one and
+one over the limit, pairs added by pointer and keys, the downloads, that nothing is fetched from
+the network, and the timings: the first prompt after opening the page, the answer to a line at
+pair 1000 of a 1000-vertex session, and 500 lines pasted at once.
 
-usage: web_page.py SITE TABLE [--out DIR] [--screenshot PNG] [--only NAME] [--axe JS]
-                  [--part NAME]...
+usage: web_page.py SITE TABLE [--out DIR] [--screenshot PNG] [--only NAME] [--native PROGRAM]
+                  [--axe JS] [--part NAME]...
 
 SITE is the folder the web build made (build-web/site). The screenshot of the worked example
 goes to DIR/web.png, and to PNG as well when given (docs/figures/web.png is made that way); the
 same at a phone's width to web-phone.png beside each. --axe names axe-core's axe.min.js, which the
 accessibility checks inject into the page; --part runs only the named part of the checks of what
-the page teaches (options, layout, walk, practice, focus, axe).
+the page teaches (options, layout, walk, practice, focus, axe). --native names the program
+built for this machine, whose output the examples and downloads must equal. Both default to
+those of the build folder that holds SITE (build-web/tests/native/toposort, and axe-core in
+build-web/web/npm).
 Exits 77 (skipped) without Selenium, Chromium or its driver.
 """
 
@@ -1359,6 +1364,12 @@ def main():
                         help="only this part of the checks of what the page teaches")
     args = parser.parse_args()
     sys.stdout.reconfigure(line_buffering=True)
+    # By default those of the build folder that made the site.
+    build = os.path.dirname(os.path.abspath(args.site))
+    for name, path in (("native", ("tests", "native", "toposort")),
+                       ("axe", ("web", "npm", "node_modules", "axe-core", "axe.min.js"))):
+        if getattr(args, name) is None and os.path.exists(os.path.join(build, *path)):
+            setattr(args, name, os.path.join(build, *path))
 
     if webdriver is None or not os.path.exists(CHROMIUM) or not os.path.exists(CHROMEDRIVER):
         print("skipped: the browser test needs python3-selenium, chromium and chromium-driver")
