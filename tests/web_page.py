@@ -1289,25 +1289,34 @@ def first_prompt_timings(page, runs=3):
 
 
 def answer_timings(page, vertices=1000, measured=5):
-    """A session of `vertices` vertices and as many pairs typed, the last `measured` of them
+    """A session of `vertices` vertices and as many pairs, the last `measured` of them typed,
     each timed from its Enter to the frame that shows the program's answer."""
     page.open()
     pairs = ["%d %d" % ((i * 37 + 11) % vertices, (i * 53 + 7) % vertices)
              for i in range(vertices)]
-    # The session typed as fast as keys go: the page takes each line in turn.
-    line = page.element("line")
-    for text in [str(vertices)] + pairs[:-measured]:
-        line.send_keys(text + Keys.ENTER)
-    page.idle()
+    # The session up to there pasted at once (typing it key by key takes Selenium a minute).
+    paste(page, "\n".join([str(vertices)] + pairs[:-measured]) + "\n")
     for text in pairs[-measured:]:
         page.type_line(text)
-    page.wait_for("toposortPage.timings.answers.length === %d" % (len(pairs) + 1))
+    page.wait_for("toposortPage.timings.answers.length === %d" % measured)
     answers = page.js("return toposortPage.timings.answers;")
     listings = page.js("""return document.getElementById('terminal').textContent
                               .split('Adjacencies: All Vertices').length - 1;""")
     if listings != len(pairs):
         raise AssertionError("%d listings for %d pairs typed" % (listings, len(pairs)))
     return answers[-measured:]
+
+
+def paste(page, text):
+    """`text` pasted into the line; the time until the page has shown the last answer, in ms."""
+    return page.driver.execute_async_script("""
+        const done = arguments[arguments.length - 1];
+        const data = new DataTransfer();
+        data.setData('text/plain', arguments[0]);
+        const started = performance.now();
+        document.getElementById('line').dispatchEvent(new ClipboardEvent('paste',
+            {clipboardData: data, bubbles: true, cancelable: true}));
+        toposortPage.idle().then(() => done(performance.now() - started));""", text)
 
 
 def paste_timings(page, vertices=300, lines=500):
@@ -1326,14 +1335,7 @@ def paste_timings(page, vertices=300, lines=500):
             {childList: true, subtree: true, characterData: true});
         new MutationObserver(() => changes.picture++).observe(document.getElementById('graph'),
             {childList: true});""")
-    elapsed = page.driver.execute_async_script("""
-        const done = arguments[arguments.length - 1];
-        const data = new DataTransfer();
-        data.setData('text/plain', arguments[0]);
-        const started = performance.now();
-        document.getElementById('line').dispatchEvent(new ClipboardEvent('paste',
-            {clipboardData: data, bubbles: true, cancelable: true}));
-        toposortPage.idle().then(() => done(performance.now() - started));""", text)
+    elapsed = paste(page, text)
     changes = page.js("return changes;")
     listings = page.js("""return document.getElementById('terminal').textContent
                               .split('Adjacencies: All Vertices').length - 1;""")

@@ -35,7 +35,8 @@
     // it takes, in ms.
     runAlone(byteValues) {
       const started = performance.now();
-      return site.runProgram([], Uint8Array.from(byteValues)).then(() => performance.now() - started);
+      return site.runProgram([], Uint8Array.from(byteValues))
+        .then(() => performance.now() - started);
     },
     examples: () => site.examples.list.map((e) => e.lines),
     walkSteps() {
