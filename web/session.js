@@ -19,7 +19,7 @@
     checkOrder: "",   // the --check answer applied: "" is no --check
     files: {},        // files put in each run's file system before it starts (for tests)
     generation: 0,    // counts new runs, so that a stale picture isn't drawn
-    waited: false,    // the run has waited for a line since it started
+    waited: false,    // the run waited for a line when the pane last showed it
   };
 
   // ---- timings, for the test and for anyone curious: after the next frame is painted ----

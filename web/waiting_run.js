@@ -16,7 +16,7 @@
     const queue = [];       // chunks fed, {bytes, ...}, not yet read to their end
     let taken = 0;          // bytes of queue[0] already read
     let inputEnded = false;
-    let answer = null;      // the suspended read's answer, while the program waits
+    let suspended = null;   // {room, reply}: the read that waits for a line
     let lastBreath = performance.now();
     let module = null;
 
@@ -37,10 +37,6 @@
       end() {
         inputEnded = true;
         wake();
-      },
-      // The bytes fed that the program hasn't read, when it ended.
-      unread() {
-        return queue;
       },
       readFile(name) {
         try {
@@ -90,11 +86,10 @@
         reply(new Uint8Array(0));
         return;
       }
-      answer = (bytes) => reply(bytes);
-      answer.room = room;
+      suspended = { room, reply };
       run.waiting = true;
       queueMicrotask(() => {
-        if (run.waiting && answer && !waking) {
+        if (run.waiting && suspended && !waking) {
           events.onWait();
         }
       });
@@ -105,20 +100,20 @@
     // the frame that the key press brings.
     let waking = false;
     function wake() {
-      if (waking || !answer) {
+      if (waking || !suspended) {
         return;
       }
       waking = true;
       queueMicrotask(() => {
         waking = false;
-        if (!answer || (!queue.length && !inputEnded)) {
+        if (!suspended || (!queue.length && !inputEnded)) {
           return;
         }
-        const reply = answer;
-        answer = null;
+        const { room, reply } = suspended;
+        suspended = null;
         run.waiting = false;
         lastBreath = performance.now();
-        readStdin(reply.room, reply);
+        readStdin(room, reply);
       });
     }
 
