@@ -20,8 +20,9 @@
 #include "text_out.h"
 #include "walk_check.h"
 
-// What the options add after the printed order: the walk, the verdict on an answer and the
-// picture, each a block of its own after a blank line, all told from the one search's record.
+// What the options add after the printed order: the walk, the verdicts on an answer, a walk
+// and a cycle, and the picture, each a block of its own after a blank line, all told from the
+// one search's record.
 class LearningMode {
  public:
   // `_walk`: the --check-walk file as read before the dialogue (empty without the option).
