@@ -1337,6 +1337,7 @@ def paste_timings(page, vertices=300, lines=500):
             {childList: true});""")
     elapsed = paste(page, text)
     changes = page.js("return changes;")
+    changes["drawn"] = page.js("return toposortPage.timings.draws.slice(-1)[0];")
     listings = page.js("""return document.getElementById('terminal').textContent
                               .split('Adjacencies: All Vertices').length - 1;""")
     if listings != lines - 1 or page.state() != "waiting":
@@ -1440,9 +1441,10 @@ def main():
             seconds = pasted / 1000
             checks.check(pasted < 2 * alone + 1000 and changes["pane"] <= 5 * seconds + 5
                          and changes["picture"] <= 5 * seconds + 5,
-                         "500 lines pasted at once: answered in %.0f ms (the program alone on "
-                         "them: %.0f ms); the pane changed %d times, the picture %d"
-                         % (pasted, alone, changes["pane"], changes["picture"]))
+                         "500 lines pasted at once: answered and drawn in %.0f ms (the program "
+                         "alone on them: %.0f ms; Graphviz's drawing: %.0f ms); the pane changed "
+                         "%d times, the picture %d" % (pasted, alone, changes["drawn"],
+                                                      changes["pane"], changes["picture"]))
     finally:
         driver.quit()
         server.shutdown()
