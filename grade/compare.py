@@ -3,8 +3,8 @@ outputs in a form a person reads: line and column, both lines with their blanks 
 made visible.
 
   exact     the bytes, all of them
-  trailing  blanks (space, tab, carriage return) at the ends of lines forgiven, and whether the
-            output ends in a newline
+  trailing  blanks (space, tab, carriage return) at the ends of lines forgiven, and empty lines
+            at the end of the output, so also whether it ends in a newline
   tokens    only the sequence of whitespace-separated tokens
 """
 
@@ -14,7 +14,7 @@ import transcript_table
 
 MODES = {
     "exact": "bytes compared exactly",
-    "trailing": "blanks at the ends of lines and the last newline forgiven",
+    "trailing": "blanks at the ends of lines and newlines at the end forgiven",
     "tokens": "only the whitespace-separated tokens compared",
 }
 
@@ -107,8 +107,9 @@ def _common(x, y, i, j):
 
 
 def _lines(data):
+    """The lines of data, those left empty at the end (by blanks forgiven) left out."""
     lines = data.split(b"\n")
-    if lines[-1] == b"":
+    while lines and lines[-1].rstrip(_TRAILING) == b"":
         lines.pop()
     return lines
 

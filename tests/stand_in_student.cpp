@@ -11,14 +11,15 @@
 #include <vector>
 
 #define NONE 0
-#define MISSING_BLANK 1       // the greeting's line without its last blank
-#define CRLF 2                // every line ended by a carriage return and a newline
-#define EXTRA_NEWLINE 3       // a newline after the order
-#define DESCENDING_ROOTS 4    // search roots tried from the highest id down
+#define MISSING_BLANK 1         // the greeting's line without its last blank
+#define CRLF 2                  // every line ended by a carriage return and a newline
+#define EXTRA_NEWLINE 3         // a newline after the order
+#define DESCENDING_ROOTS 4      // search roots tried from the highest id down
 #define NO_DUPLICATE_MESSAGE 5  // an edge typed twice is ignored without a word
-#define HANG_AT_END 6         // at the end of input it waits for more, for ever
-#define CRASH_ON_ZERO 7       // a count of 0 fails an assertion (abort, SIGABRT)
-#define ENDLESS_OUTPUT 8      // at the end of input the retry message repeats without end
+#define HANG_AT_END 6           // at the end of input it waits for more, for ever
+#define CRASH_ON_ZERO 7         // a count of 0 fails an assertion (abort, SIGABRT)
+#define ENDLESS_OUTPUT 8        // at the end of input the retry message repeats without end
+#define SPIN_AT_END 9           // at the end of input it tries to read again and again, silently
 
 #ifndef FAULT
 #define FAULT NONE
@@ -42,6 +43,14 @@ int readId() {
           std::this_thread::sleep_for(std::chrono::seconds(1));
           std::cin.clear();
           std::clearerr(stdin);
+          if (std::cin >> num) {
+            return num;
+          }
+        }
+      }
+      if (FAULT == SPIN_AT_END) {
+        for (;;) {
+          std::cin.clear();
           if (std::cin >> num) {
             return num;
           }
