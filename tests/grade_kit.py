@@ -75,7 +75,7 @@ class Kit:
 
 def parse_report(text):
     """{program: {"passed", "total", "fails": [(case, group, head, [lines])], "not_run"}}, with
-    each program named by its last path component."""
+    each program named by its last path component; of cases that fail alike, those named."""
     programs, current = {}, None
     for line in text.split("\n"):
         m = re.match(r"^(\S.*): (\d+) of (\d+) passed$", line)
@@ -89,8 +89,13 @@ def parse_report(text):
             continue
         current["lines"].append(line)
         m = re.match(r"^  FAIL (\S+) \(([^)]+)\): (.*)$", line)
+        alike = re.match(r"^  FAIL \d+ cases alike \(([^)]+)\): (.*)$", line)
         if m:
             current["fails"].append((m.group(1), m.group(2), m.group(3), []))
+        elif alike:
+            # The names shown, those left out behind "..." aside.
+            for name in alike.group(1).replace("...", "").replace(",", " ").split():
+                current["fails"].append((name, None, alike.group(2), []))
         elif line.startswith("  NOT RUN"):
             current["not_run"] = line
         elif line.startswith("    ") and current["fails"]:
@@ -152,7 +157,7 @@ def part_modes(kit):
               and table_fails == {"count-zero", "count-word"},
               "mode %s: the crash is told with its signal, on counts of 0 only: %s"
               % (mode, sorted(fails["crash_on_zero"])))
-        endless = told("endless_output", "eof-inside-pair")
+        endless = told("endless_output", "negative-then-second-id")
         check(endless and endless.startswith("stopped: more than 1048576 bytes")
               and "walkthrough" not in fails["endless_output"],
               "mode %s: the endless output is stopped at the limit" % mode)
