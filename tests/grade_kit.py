@@ -24,8 +24,6 @@ import sys
 import tempfile
 import time
 
-FAULTS = ["none", "missing_blank", "crlf", "extra_newline", "descending_roots",
-          "no_duplicate_message", "hang_at_end", "spin_at_end", "crash_on_zero", "endless_output"]
 MODES = ["exact", "trailing", "tokens"]
 # Whether each stand-in passes every case in exact, trailing and tokens mode.
 PASSES = {
@@ -33,6 +31,7 @@ PASSES = {
     "missing_blank": (False, True, True),
     "crlf": (False, True, True),
     "extra_newline": (False, True, True),
+    "prompt_newline": (False, False, True),
     "descending_roots": (False, False, False),
     "no_duplicate_message": (False, False, False),
     "crash_on_zero": (False, False, False),

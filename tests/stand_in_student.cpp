@@ -20,6 +20,7 @@
 #define CRASH_ON_ZERO 7         // a count of 0 fails an assertion (abort, SIGABRT)
 #define ENDLESS_OUTPUT 8        // at the end of input the retry message repeats without end
 #define SPIN_AT_END 9           // at the end of input it tries to read again and again, silently
+#define PROMPT_NEWLINE 10       // the pair prompt ends its line
 
 #ifndef FAULT
 #define FAULT NONE
@@ -101,7 +102,8 @@ int main() {
             << eol;
   for (;;) {
     std::cout << eol << "Enter 2 vertex IDs (an edge pair), each between 0 and " << n - 1
-              << " (separated by a space, then return): " << std::flush;
+              << " (separated by a space, then return): " << (FAULT == PROMPT_NEWLINE ? eol : "")
+              << std::flush;
     int x = readId();
     int y = readId();
     if (x < 0 || y < 0) {
