@@ -51,22 +51,24 @@ class Session:
 def generate(seed, number):
     """Session number (1 on) of seed."""
     rng = random.Random("%s:%d" % (seed, number))
-    long_session = rng.random() < 0.1
-    r = rng.random()
-    if long_session:
-        n = rng.randint(10, 30)
-        count = str(n)
-    elif r < 0.07:
+    # The counts that matter most come round in every ten sessions; the rest are drawn.
+    special = number % 10
+    long_session = False
+    if special == 0:
         n, count = 0, "0"
-    elif r < 0.14:
+    elif special == 5:
         n, count = 1, "1"
-    elif r < 0.18:
+    elif special == 7:
         n, count = 3, rng.choice(EDGE_COUNTS)
-    elif r < 0.22:
+    elif special == 3:
         # A word is a count of 0; digits then letters are the digits.
         n = rng.randint(2, 5)
         count = rng.choice(["x", "%dabc" % n])
         n = 0 if count == "x" else n
+    elif rng.random() < 0.15:
+        long_session = True
+        n = rng.randint(10, 30)
+        count = str(n)
     else:
         n = rng.randint(2, 8)
         count = str(n)
