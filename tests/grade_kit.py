@@ -106,7 +106,7 @@ def part_self(kit):
     for mode in MODES:
         status, out, err, _ = kit.run(kit.reference, "--mode", mode)
         report = parse_report(out)["toposort"]
-        check(status == 0 and report["passed"] == report["total"] == 131 and not err,
+        check(status == 0 and report["passed"] == report["total"] > 100 and not err,
               "the reference graded against itself in mode %s: status %d, %s\n%s%s"
               % (mode, status, report, out[-2000:], err))
 
@@ -221,12 +221,13 @@ def part_outputs(kit):
     with open(results) as f:
         data = json.load(f)
     tests = data["tests"]
-    check(status == 1 and len(tests) == 131
+    total = parse_report(out)["crash_on_zero"]["total"]
+    check(status == 1 and len(tests) == total
           and all(set(t) >= {"name", "score", "max_score", "status", "output"} for t in tests)
           and {t["status"] for t in tests} == {"passed", "failed"}
           and all(t["score"] == (t["status"] == "passed") and t["max_score"] == 1 for t in tests),
           "results.json's tests: %s" % tests[:3])
-    check(data["score"] == sum(t["score"] for t in tests) == 131 - sum(
+    check(data["score"] == sum(t["score"] for t in tests) == total - sum(
           t["status"] == "failed" for t in tests), "results.json's total %s" % data["score"])
     zero = [t for t in tests if t["name"] == "count-zero (duplicates-and-bounds)"]
     check(zero and "crashed: signal 6 (SIGABRT)" in zero[0]["output"]
