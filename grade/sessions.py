@@ -123,7 +123,8 @@ def shrink(session, fails, budget=150):
         return fails(candidate.render())
 
     def fewer_pairs(s):
-        chunk = max(len(s.pairs) // 2, 1)
+        # All of them first: many faults show without a single pair.
+        chunk = max(len(s.pairs), 1)
         while s.pairs:
             i = 0
             while i < len(s.pairs):
@@ -138,27 +139,46 @@ def shrink(session, fails, budget=150):
             chunk = max(chunk // 2, 1)
         return s
 
-    session = fewer_pairs(session)
-    # Then each number, the count first.
-    places = [("count", None, None)] + [("pairs", i, j) for i in range(len(session.pairs))
-                                        for j in range(2)]
-    places += [("last", None, j) for j in range(len(session.last))]
-    for where, i, j in places:
-        improved = True
-        while improved:
-            improved = False
-            token = (session.count if where == "count" else session.pairs[i][j]
-                     if where == "pairs" else session.last[j])
+    def smaller_ids(s):
+        # An id everywhere at once, so that an edge typed twice stays typed twice.
+        for token in sorted({t for pair in s.pairs for t in pair}, key=lambda t: (len(t), t)):
             for smaller in _smaller(token):
-                c = session.copy()
-                if where == "count":
-                    c.count = smaller
-                elif where == "pairs":
-                    c.pairs[i][j] = smaller
-                else:
-                    c.last[j] = smaller
+                c = s.copy(pairs=[[smaller if t == token else t for t in pair] for pair in s.pairs])
                 if still(c):
-                    session, improved = c, True
+                    s = c
                     break
-    # A smaller count may have made more pairs needless.
-    return fewer_pairs(session)
+        return s
+
+    def smaller_numbers(s):
+        s = smaller_ids(s)
+        places = [("count", None, None)] + [("pairs", i, j) for i in range(len(s.pairs))
+                                            for j in range(2)]
+        places += [("last", None, j) for j in range(len(s.last))]
+        for where, i, j in places:
+            improved = True
+            while improved:
+                improved = False
+                token = (s.count if where == "count" else s.pairs[i][j]
+                         if where == "pairs" else s.last[j])
+                for smaller in _smaller(token):
+                    c = s.copy()
+                    if where == "count":
+                        c.count = smaller
+                    elif where == "pairs":
+                        c.pairs[i][j] = smaller
+                    else:
+                        c.last[j] = smaller
+                    if still(c):
+                        s, improved = c, True
+                        break
+        return s
+
+    session = fewer_pairs(session)
+    # Then each number, the count first; smaller ids may let the count shrink, and a smaller
+    # count make more pairs needless, so round again while anything changes.
+    for _ in range(3):
+        before = session.render()
+        session = fewer_pairs(smaller_numbers(session))
+        if session.render() == before:
+            break
+    return session
