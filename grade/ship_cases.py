@@ -18,7 +18,7 @@ def main():
     table, out = sys.argv[1:]
     lines = ["# The dialogue's cases of tests/transcripts.txt, as toposort-grade ships them.", ""]
     for case in transcript_table.parse(table):
-        if case.args or case.files or case.stderr:
+        if case.args or case.files or case.stderr or getattr(case, "infiles", None):
             continue
         lines.append("=== %s: %s" % (case.name, case.why))
         lines.append("--- input")

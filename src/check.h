@@ -47,9 +47,12 @@ class AnswerCheck {
   const SearchStory& story;
   const std::vector<int>& printed;
   std::pair<int, int> backEdge;
+  // Backward edges named before "and N more".
+  static constexpr long long shownBackwards = 10;
 
   // Empty when the answer is a topological order. The reasons are tried in this order: an id
-  // that is no vertex, a vertex left out, a vertex given twice, an edge placed backwards.
+  // that is no vertex, a vertex left out, a vertex given twice, the edges placed backwards
+  // (loops among them), named in the answer's order.
   std::string firstReason(const std::vector<Options::AnswerId>& answer) const {
     int n = g->vertexCount();
     for (const Options::AnswerId& id : answer) {
@@ -78,21 +81,39 @@ class AnswerCheck {
     if (!twice.empty()) {
       return twice;
     }
+    std::vector<std::pair<int, int>> backwards;  // the first few, to be named
+    long long count = 0;
     for (const Options::AnswerId& id : answer) {
       int u = static_cast<int>(id.value);
       for (const Node* e = g->getAdjVertices(u); e != nullptr; e = e->next) {
-        if (e->id == u) {
-          return "the edge " + std::to_string(u) + " -> " + std::to_string(u) +
-                 " is a loop: no order can put " + std::to_string(u) + " before itself";
-        }
-        if (place[e->id] < place[u]) {
-          return "the edge " + std::to_string(u) + " -> " + std::to_string(e->id) +
-                 " points backwards, " + std::to_string(e->id) + " is placed before " +
-                 std::to_string(u);
+        if ((e->id == u || place[e->id] < place[u]) && count++ < shownBackwards) {
+          backwards.emplace_back(u, e->id);
         }
       }
     }
-    return "";
+    if (count == 0) {
+      return "";
+    }
+    std::string u = std::to_string(backwards[0].first);
+    std::string v = std::to_string(backwards[0].second);
+    if (count == 1) {
+      return u == v ? "the edge " + u + " -> " + u + " is a loop: no order can put " + u +
+                          " before itself"
+                    : "the edge " + u + " -> " + v + " points backwards, " + v +
+                          " is placed before " + u;
+    }
+    std::string text = std::to_string(count) + " edges point backwards: ";
+    for (std::size_t i = 0; i < backwards.size(); ++i) {
+      bool last = i + 1 == backwards.size() && count <= shownBackwards;
+      text += (i == 0 ? ""
+               : last ? " and "
+                      : ", ") +
+              std::string(backwards[i].first == backwards[i].second ? "the loop " : "") +
+              std::to_string(backwards[i].first) + " -> " + std::to_string(backwards[i].second);
+    }
+    return count > shownBackwards
+               ? text + " and " + std::to_string(count - shownBackwards) + " more"
+               : text;
   }
 };
 

@@ -9,16 +9,16 @@
 #include "graph.h"
 #include "text_out.h"
 
-// The graph as Graphviz DOT: every vertex with its place in the printed order beside it, the
-// roots of the search in double circles, every edge styled by its class, and the vertices laid
-// out left to right in the printed order, so that an edge pointing left is one pointing
-// backwards.
+// The graph as Graphviz DOT: every vertex with its place in the printed order under its id,
+// inside its own circle, the roots of the search in double circles, every edge styled by its
+// class, each cycle that --explain names in red, and the vertices laid out left to right in the
+// printed order, so that an edge pointing left is one pointing backwards.
 class Picture {
  public:
-  // `_backEdge`: the back edge the search met first, {-1, -1} without a cycle.
+  // `_backEdges`: the back edges the search met, the first few named.
   Picture(Graph* _g, const SearchStory& _story, const SearchRecord& _record,
-          const std::vector<int>& _printed, std::pair<int, int> _backEdge)
-      : g(_g), story(_story), record(_record), printed(_printed), backEdge(_backEdge) {}
+          const std::vector<int>& _printed, const SearchStory::BackEdges& _backEdges)
+      : g(_g), story(_story), record(_record), printed(_printed), backEdges(_backEdges) {}
 
   // "1st", "2nd", "3rd", "4th", ..., "11th", "12th", "13th", ..., "21st".
   static std::string ordinal(int place) {
@@ -31,22 +31,25 @@ class Picture {
 
   void write(TextOut& out) const {
     int n = g->vertexCount();
-    // The vertices that the cycle enters along a tree edge: those on the path from the back
+    // The vertices that a cycle enters along a tree edge: those on the path from a named back
     // edge's end down to its start, the end itself left out.
     std::vector<char> enteredOnCycle(static_cast<std::size_t>(n), 0);
-    for (int v = backEdge.first; v >= 0 && v != backEdge.second; v = record.parent[v]) {
-      enteredOnCycle[v] = 1;
+    for (const std::pair<int, int>& backEdge : backEdges.named) {
+      for (int v = backEdge.first; v != backEdge.second; v = record.parent[v]) {
+        enteredOnCycle[v] = 1;
+      }
     }
     out << "// The graph entered, as toposort searched it: render with dot -Tpng.\n"
            "digraph toposort {\n"
-           "  rankdir=LR; fontname=\"Helvetica\"; labelloc=t; forcelabels=true;\n"
+           "  rankdir=LR; fontname=\"Helvetica\"; labelloc=t;\n"
            "  label=\"Vertices left to right in the printed order, each with its place in it; "
            "double circles: where a search started\";\n"
            "  node [shape=circle, fontname=\"Helvetica\", style=filled, fillcolor=\"#eef3fb\"];\n"
            "  edge [fontname=\"Helvetica\"];\n";
     for (std::size_t i = 0; i < printed.size(); ++i) {
       int v = printed[i];
-      out << "  " << v << " [xlabel=\"" << ordinal(static_cast<int>(i) + 1) << '"'
+      out << "  " << v << " [label=\"" << v << "\\n"
+          << ordinal(static_cast<int>(i) + 1) << '"'
           << (record.parent[v] == -1 ? ", peripheries=2" : "") << "];\n";
     }
     // Invisible links from each vertex to the next in the order keep the order on one line.
@@ -56,8 +59,7 @@ class Picture {
     for (int u = 0; u < n; ++u) {
       for (const Node* e = g->getAdjVertices(u); e != nullptr; e = e->next) {
         SearchStory::EdgeClass c = story.classOf(u, e->id);
-        bool onCycle = c == SearchStory::tree ? enteredOnCycle[e->id] != 0
-                                              : std::make_pair(u, e->id) == backEdge;
+        bool onCycle = c == SearchStory::tree ? enteredOnCycle[e->id] != 0 : isNamed(u, e->id);
         out << "  " << u << " -> " << e->id << " [class=\"" << SearchStory::name(c)
             << (onCycle ? " cycle" : "") << "\", "
             << style(c, onCycle)
@@ -76,10 +78,25 @@ class Picture {
           << "_to [class=\"legend\", label=\"" << name << "\", fontsize=10, " << style(c, false)
           << "];\n";
     }
-    if (backEdge.first >= 0) {
-      out << "    legend_cycle_from -> legend_cycle_to [class=\"legend\", label=\"cycle "
-          << story.cycleText(backEdge) << "\", fontsize=10, " << style(SearchStory::tree, true)
-          << "];\n";
+    for (std::size_t i = 0; i < backEdges.named.size(); ++i) {
+      std::string id = i == 0 ? "legend_cycle" : "legend_cycle" + std::to_string(i + 1);
+      out << "    " << id << "_from -> " << id << "_to [class=\"legend\", label=\"cycle "
+          << story.cycleName(backEdges.named[i]) << "\", fontsize=10, "
+          << style(SearchStory::tree, true) << "];\n";
+    }
+    // The entries stacked from the top in this order, whatever order the layout would find:
+    // with the ranks left to right, a link within a rank puts its head above its tail.
+    std::vector<std::string> entries = {"legend_tree", "legend_back", "legend_forward",
+                                        "legend_cross"};
+    for (std::size_t i = 0; i < backEdges.named.size(); ++i) {
+      entries.push_back(i == 0 ? "legend_cycle" : "legend_cycle" + std::to_string(i + 1));
+    }
+    for (const char* end : {"_from", "_to"}) {
+      out << "    { rank=same; ";
+      for (std::size_t i = entries.size(); i-- > 0;) {
+        out << entries[i] << end << (i > 0 ? " -> " : "");
+      }
+      out << " [style=invis, class=\"legend\"]; }\n";
     }
     out << "  }\n}\n";
   }
@@ -89,7 +106,16 @@ class Picture {
   const SearchStory& story;
   const SearchRecord& record;
   const std::vector<int>& printed;
-  std::pair<int, int> backEdge;
+  const SearchStory::BackEdges& backEdges;
+
+  bool isNamed(int u, int v) const {
+    for (const std::pair<int, int>& backEdge : backEdges.named) {
+      if (backEdge == std::make_pair(u, v)) {
+        return true;
+      }
+    }
+    return false;
+  }
 
   static const char* style(SearchStory::EdgeClass c, bool cycle) {
     if (cycle) {

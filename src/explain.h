@@ -95,19 +95,33 @@ class SearchStory {
     }
   }
 
-  // The back edge the search met first, or {-1, -1} when there is none: no cycle.
-  std::pair<int, int> firstBackEdge() const {
-    std::pair<int, int> found(-1, -1);
+  // How many back edges are named, each with the cycle it closes, before "and N more".
+  static constexpr long long namedBackEdges = 10;
+
+  // The first back edges the search met, in its order, and how many it met in all; none: no
+  // cycle.
+  struct BackEdges {
+    std::vector<std::pair<int, int>> named;
+    long long count = 0;
+  };
+
+  BackEdges backEdges() const {
+    BackEdges found;
     replay([&found](const Event& e) {
-      if (e.kind == Event::edge && e.edgeClass == back && found.first < 0) {
-        found = {e.from, e.to};
+      if (e.kind == Event::edge && e.edgeClass == back && found.count++ < namedBackEdges) {
+        found.named.emplace_back(e.from, e.to);
       }
     });
     return found;
   }
 
   // The cycle that a back edge closes, from its end down the path to its start and back:
-  // "1 -> 2 -> 3 -> 1".
+  // "1 -> 2 -> 3 -> 1", or "2 -> 2, a loop".
+  std::string cycleName(std::pair<int, int> backEdge) const {
+    return cycleText(backEdge) + (backEdge.first == backEdge.second ? ", a loop" : "");
+  }
+
+  // The cycle that a back edge closes, as above without a word on loops.
   std::string cycleText(std::pair<int, int> backEdge) const {
     std::vector<int> path;
     for (int v = backEdge.first; v != backEdge.second; v = record.parent[v]) {
@@ -126,8 +140,7 @@ class SearchStory {
     out << "The search, step by step (d: discovery time, when a vertex is entered; f: finish "
            "time, when it is finished; one clock for both):\n";
     long long counts[4] = {0, 0, 0, 0};
-    std::vector<std::pair<int, int>> backEdges;  // the first few, to be named
-    long long backCount = 0;
+    BackEdges found;
     bool firstRoot = true;
     replay([&](const Event& e) {
       if (e.kind == Event::enter && e.depth == 0 && !firstRoot) {
@@ -152,8 +165,8 @@ class SearchStory {
         ++counts[e.edgeClass];
         if (e.edgeClass == back) {
           p = copy(number(copy(p, ": "), e.to), " is on the path, entered and not finished");
-          if (backCount++ < shownBackEdges) {
-            backEdges.emplace_back(e.from, e.to);
+          if (found.count++ < namedBackEdges) {
+            found.named.emplace_back(e.from, e.to);
           }
         } else if (e.edgeClass == forward) {
           p = number(copy(number(copy(p, ": "), e.to), " is finished, entered after "), e.from);
@@ -166,28 +179,40 @@ class SearchStory {
     });
     out << "\nEdges: " << counts[tree] << " tree, " << counts[back] << " back, " << counts[forward]
         << " forward, " << counts[cross] << " cross.\n";
-    if (backCount == 0) {
+    writeSummary(out, found);
+  }
+
+  // After the walk: whether there is a cycle, and each one that a named back edge closes.
+  void writeSummary(TextOut& out, const BackEdges& found) const {
+    if (found.count == 0) {
       out << "No back edge: the graph has no cycle, and the printed order is topological, every "
              "edge pointing forward.\n";
       return;
     }
-    out << (backCount == 1 ? "Back edge: " : "Back edges: ");
-    for (std::size_t i = 0; i < backEdges.size(); ++i) {
-      out << (i == 0 ? "" : ", ") << backEdges[i].first << " -> " << backEdges[i].second;
+    out << (found.count == 1 ? "Back edge: " : "Back edges: ");
+    for (std::size_t i = 0; i < found.named.size(); ++i) {
+      out << (i == 0 ? "" : ", ") << found.named[i].first << " -> " << found.named[i].second;
     }
-    if (backCount > shownBackEdges) {
-      out << " and " << backCount - shownBackEdges << " more";
+    long long more = found.count - static_cast<long long>(found.named.size());
+    if (more > 0) {
+      out << " and " << more << " more";
     }
-    out << ".\nCycle: " << cycleText(backEdges.front()) << '\n'
-        << "So no order of this graph can be topological: in the printed one the back "
-        << (backCount == 1 ? "edge points" : "edges point") << " backwards.\n";
+    out << ".\n";
+    for (const std::pair<int, int>& backEdge : found.named) {
+      out << "Cycle: " << cycleName(backEdge) << '\n';
+    }
+    if (more > 0) {
+      out << "And " << more << (more == 1 ? " more cycle" : " more cycles")
+          << ", one closed by each back edge not named.\n";
+    }
+    out << "So no order of this graph can be topological: in the printed one the back "
+        << (found.count == 1 ? "edge points" : "edges point") << " backwards.\n";
   }
 
  private:
   // Beyond this depth lines stay where they are, so that a deep search doesn't spend its
   // output on blanks.
   static constexpr int maxIndent = 16;
-  static constexpr long long shownBackEdges = 10;
   // How many steps ahead the record of an entry's vertex is asked for. The entries of a large
   // graph point all over the record, and most of the story's time went into waiting for them.
   static constexpr std::size_t prefetchDistance = 64;

@@ -1,6 +1,7 @@
 #ifndef TOPOSORT_LEARNING_H
 #define TOPOSORT_LEARNING_H
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -10,36 +11,44 @@
 #include <vector>
 
 #include "check.h"
+#include "cycle_check.h"
 #include "depth_first_order.h"
 #include "dot.h"
 #include "explain.h"
 #include "graph.h"
 #include "options.h"
 #include "text_out.h"
+#include "walk_check.h"
 
-// What the options add after the printed order: the walk, the verdict on an answer and the
-// picture, each a block of its own after a blank line, all told from the one search's record.
+// What the options add after the printed order: the walk, the verdicts on an answer, a walk
+// and a cycle, and the picture, each a block of its own after a blank line, all told from the
+// one search's record.
 class LearningMode {
  public:
+  // `_walk`: the --check-walk file as read before the dialogue (empty without the option).
   LearningMode(const Options& _options, Graph* _g, const DepthFirstOrder& dfo,
-               const SearchRecord& _record)
-      : options(_options), g(_g), record(_record), story(_record), backEdge(-1, -1) {
+               const SearchRecord& _record, const LearnerWalk& _walk)
+      : options(_options), g(_g), record(_record), walk(_walk), story(_record), backEdge(-1, -1) {
     for (std::stack<int> copyStack(dfo.reversePostStack); !copyStack.empty(); copyStack.pop()) {
       printed.push_back(copyStack.top());
     }
-    // The verdict and the picture both name the cycle: the steps are read for it once.
-    if (options.check || !options.dotFile.empty()) {
-      backEdge = story.firstBackEdge();
+    // The verdicts and the picture name the cycles: the steps are read for them once.
+    if (options.check || options.checkCycle || !options.dotFile.empty()) {
+      backEdges = story.backEdges();
+      if (backEdges.count > 0) {
+        backEdge = backEdges.named.front();
+      }
     }
   }
 
   // Writes everything after the order; returns the run's status so far: 0, 1 when the picture
-  // couldn't be written, AnswerCheck::wrongStatus for a wrong answer.
+  // couldn't be written, AnswerCheck::wrongStatus for a wrong answer, walk or cycle.
   int write() const {
     int status = 0;
     {
       TextOut out(std::cout.rdbuf());
-      if (options.explain || options.check || options.dotFile == "-") {
+      if (options.explain || options.check || !options.walkFile.empty() || options.checkCycle ||
+          options.dotFile == "-") {
         out << '\n';  // the order's line ends here; each block follows after a blank line
       }
       if (options.explain) {
@@ -50,9 +59,17 @@ class LearningMode {
         out << '\n';
         status = AnswerCheck(g, story, printed, backEdge).write(out, options.answer);
       }
+      if (!options.walkFile.empty()) {
+        out << '\n';
+        status = std::max(status, WalkCheck(g, story, record, walk).write(out));
+      }
+      if (options.checkCycle) {
+        out << '\n';
+        status = std::max(status, CycleCheck(g, backEdge.first < 0).write(out, options.cycle));
+      }
       if (options.dotFile == "-") {
         out << '\n';
-        Picture(g, story, record, printed, backEdge).write(out);
+        Picture(g, story, record, printed, backEdges).write(out);
       }
       if (!out.flush()) {
         std::cout.setstate(std::ios_base::badbit);
@@ -68,9 +85,11 @@ class LearningMode {
   const Options& options;
   Graph* g;
   const SearchRecord& record;
+  const LearnerWalk& walk;
   SearchStory story;
   std::vector<int> printed;
-  std::pair<int, int> backEdge;
+  SearchStory::BackEdges backEdges;
+  std::pair<int, int> backEdge;  // the first of them, {-1, -1} without a cycle
 
   // The picture into its file; a file that can't be written is named on standard error.
   bool writePicture() const {
@@ -81,7 +100,7 @@ class LearningMode {
                   std::ios_base::out | std::ios_base::trunc | std::ios_base::binary) != nullptr) {
       {
         TextOut out(&file);
-        Picture(g, story, record, printed, backEdge).write(out);
+        Picture(g, story, record, printed, backEdges).write(out);
         written = out.flush();
       }
       written = file.close() != nullptr && written;

@@ -21,6 +21,7 @@
 #include "graph.h"
 #include "learning.h"
 #include "options.h"
+#include "walk_check.h"
 
 // The version comes from project() in CMakeLists.txt.
 #ifndef TOPOSORT_VERSION
@@ -78,6 +79,22 @@ int main(int argc, char** argv) {
     // Nothing read and nothing written to standard output: a piped session stays unread.
     std::cerr << "toposort: " << options.error << '\n' << Options::usageHint() << std::endl;
     return 2;
+  }
+  // The learner's walk is read before the dialogue, so that a file that can't be used is
+  // known before anything is typed.
+  LearnerWalk walk;
+  try {
+    if (!options.walkFile.empty() && !walk.read(options.walkFile)) {
+      std::cerr << "toposort: " << walk.error << '\n';
+      if (walk.failure == 2) {
+        std::cerr << Options::usageHint() << '\n';
+      }
+      std::cerr << std::flush;
+      return walk.failure;
+    }
+  } catch (const std::bad_alloc&) {
+    std::cout << outOfMemory << std::endl;
+    return 1;
   }
 #if defined(TOPOSORT_OWN_OUTPUT_BUFFER)
   // A buffer of the stream's own for standard output instead of C stdio's: a session's output
@@ -152,7 +169,7 @@ int main(int argc, char** argv) {
             copyStack.pop();
           }
           if (record) {
-            status = LearningMode(options, &g, dfo, *record).write();
+            status = LearningMode(options, &g, dfo, *record, walk).write();
           }
         }
       }

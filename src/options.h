@@ -24,7 +24,10 @@ class Options {
   bool check = false;
   std::vector<AnswerId> answer;  // the --check ORDER, in the order given
   std::string dotFile;           // empty: no picture; "-": standard output
-  std::string error;             // what is wrong with the command line; empty when nothing
+  std::string walkFile;          // the --check-walk FILE; empty: none
+  bool checkCycle = false;
+  std::vector<AnswerId> cycle;  // the --check-cycle CYCLE, in the order given
+  std::string error;            // what is wrong with the command line; empty when nothing
 
   Options(int argc, char** argv) {
     bool optionsEnded = false;
@@ -42,7 +45,17 @@ class Options {
       } else if (arg == "--explain") {
         explain = true;
       } else if (takesValue(arg, "--check", argc, argv, i)) {
-        check = readAnswer(value);
+        check = readIds(value, "answer for --check", false, answer);
+      } else if (takesValue(arg, "--check-walk", argc, argv, i)) {
+        if (value.empty()) {
+          error = "option '--check-walk' needs a file name";
+        }
+        walkFile = value;
+      } else if (takesValue(arg, "--check-cycle", argc, argv, i)) {
+        checkCycle = readIds(value, "cycle for --check-cycle", true, cycle);
+        if (checkCycle && cycle.empty()) {
+          error = "invalid cycle for --check-cycle: no vertex given";
+        }
       } else if (takesValue(arg, "--dot", argc, argv, i)) {
         if (value.empty()) {
           error = "option '--dot' needs a file name, or '-' for standard output";
@@ -64,7 +77,9 @@ class Options {
   }
 
   // Whether the run goes beyond the plain dialogue, so that the search has to be recorded.
-  bool learning() const { return explain || check || !dotFile.empty(); }
+  bool learning() const {
+    return explain || check || !dotFile.empty() || !walkFile.empty() || checkCycle;
+  }
 
   static const char* usageHint() { return "Try 'toposort --help' for more information."; }
 
@@ -79,21 +94,30 @@ class Options {
            "      --explain      the walk of the search: each vertex entered (d=time) and\n"
            "                       finished (f=time), each edge looked at with its class\n"
            "                       (tree, back, forward, cross), and a cycle if there is one\n"
-           "      --check=ORDER  whether ORDER, your answer (ids separated by blanks and/or\n"
+           "      --check ORDER  whether ORDER, your answer (ids separated by blanks and/or\n"
            "                       commas), is a topological order of the graph entered\n"
-           "      --dot=FILE     write the graph as Graphviz DOT to FILE ('-' for standard\n"
+           "      --check-walk FILE\n"
+           "                     whether FILE, the search as you worked it by hand, is the\n"
+           "                       one run: a walk in the form of --explain, or a table of\n"
+           "                       times ('V d/f') and classes ('U -> V CLASS'); the first\n"
+           "                       difference is explained\n"
+           "      --check-cycle CYCLE\n"
+           "                     whether CYCLE (ids separated by blanks, commas or '->') is\n"
+           "                       a cycle of the graph\n"
+           "      --dot FILE     write the graph as Graphviz DOT to FILE ('-' for standard\n"
            "                       output, after everything else)\n"
            "  -h, --help         display this help and exit\n"
            "      --version      output version information and exit\n"
            "\n"
            "Exit status:\n"
-           " 0  the dialogue ran its course (and the --check answer is a topological order)\n"
-           " 1  a failure: vertex count refused, out of memory, read or write error, --dot file\n"
-           " 2  bad usage\n"
-           " 3  the --check answer is not a topological order\n"
+           " 0  the dialogue ran its course (and every answer checked is right)\n"
+           " 1  a failure: vertex count refused, out of memory, read or write error, a --dot\n"
+           "      file not written, a --check-walk file not read\n"
+           " 2  bad usage, or a line of the --check-walk file that is none of its forms\n"
+           " 3  an answer checked is wrong: --check, --check-walk or --check-cycle\n"
            "\n"
            "Example: printf '3\\n0 1\\n1 2\\n-1 -1\\n' | toposort --explain\n"
-           "Full documentation: man toposort\n";
+           "Full documentation: man toposort (before installing: man -l build/toposort.1)\n";
   }
 
  private:
@@ -118,25 +142,27 @@ class Options {
     return true;
   }
 
-  // The ids of an answer, separated by blanks and/or commas, so that the program's own output
-  // ("4, 5, 6, ") reads as it is. Anything but an integer is a usage error.
-  bool readAnswer(const std::string& text) {
-    answer.clear();
+  // The ids of an answer, separated by blanks and/or commas, or of a cycle, where "->" also
+  // separates, so that the program's own output ("4, 5, 6, ", "1 -> 2 -> 1") reads as it is.
+  // Anything but an integer is a usage error.
+  bool readIds(const std::string& text, const char* what, bool arrows, std::vector<AnswerId>& ids) {
+    ids.clear();
+    auto arrow = [&](std::size_t at) { return arrows && text.compare(at, 2, "->") == 0; };
     std::size_t i = 0;
     while (i < text.size()) {
-      if (isSeparator(text[i])) {
-        ++i;
+      if (isSeparator(text[i]) || arrow(i)) {
+        i += arrow(i) ? 2 : 1;
         continue;
       }
       std::size_t start = i;
-      while (i < text.size() && !isSeparator(text[i])) {
+      while (i < text.size() && !isSeparator(text[i]) && !arrow(i)) {
         ++i;
       }
       std::string token = text.substr(start, i - start);
       std::size_t digits = token[0] == '-' || token[0] == '+' ? 1 : 0;
       if (digits == token.size() ||
           token.find_first_not_of("0123456789", digits) != std::string::npos) {
-        error = "invalid answer for --check: '" + token + "' is not a vertex id";
+        error = std::string("invalid ") + what + ": '" + token + "' is not a vertex id";
         return false;
       }
       long long v = 0;
@@ -146,7 +172,7 @@ class Options {
           v = outside;  // more than any vertex count; no need to know how much more
         }
       }
-      answer.push_back(AnswerId{token, token[0] == '-' && v != 0 ? outside : v});
+      ids.push_back(AnswerId{token, token[0] == '-' && v != 0 ? outside : v});
     }
     return true;
   }

@@ -11,13 +11,16 @@ that exist there, and a reader that has gone is a failed write (Windows has no S
 """
 
 import argparse
+import atexit
 import concurrent.futures
 import os
 import resource
 import shlex
+import shutil
 import signal
 import subprocess
 import sys
+import tempfile
 
 import waiting
 
@@ -28,7 +31,14 @@ ALLOCATION_SESSIONS = [
     # The learning mode allocates the search's record, its text block and the picture's flags.
     ("the session with --explain, --check and --dot -",
      ["--explain", "--check", "0 1 2 3", "--dot", "-"], SESSION),
+    # The walk's file is read before the dialogue, and its verdict written after the order.
+    ("the session with --check-walk and --check-cycle",
+     ["--check-walk", "@WALK@", "--check-cycle", "3 3"], SESSION),
 ]
+# A hand-worked walk of SESSION with a mistake at its last step, and a note.
+WALK = (b"# the search of the session\nenter 0 d=1\n0 -> 1 tree\nenter 1 d=2\n1 -> 2 tree\n"
+        b"enter 2 d=3\n2 -> 3 tree\nenter 3 d=4\n3 -> 3 back\nfinish 3 f=5\nfinish 2 f=6\n"
+        b"finish 1 f=7\n0 -> 2 cross\nfinish 0 f=8\n")
 # Runs that are slow by nature (a 100 MB line, valgrind) get more than the usual deadline.
 SLOW_DEADLINE = 4 * waiting.DEADLINE
 WRITE_ERROR = b"toposort: write error on standard output\n"
@@ -162,7 +172,13 @@ def allocation_cases(program, limited, valgrind, jobs):
     """Each session with every allocation point made to fail in turn; with valgrind, each point
     once more under memcheck, which must find no error and no leak."""
     points, through = [], 0  # (what, command, input, allocations allowed) for memcheck
+    folder = tempfile.mkdtemp()
+    atexit.register(shutil.rmtree, folder, True)
+    walk = os.path.join(folder, "walk.txt")
+    with open(walk, "wb") as f:
+        f.write(WALK)
     for what, args, data in ALLOCATION_SESSIONS:
+        args = [walk if a == "@WALK@" else a for a in args]
         # The run that goes through ends with the status it has with memory to spare.
         command = [limited] + args
         usual = subprocess.run(program + args, input=data, capture_output=True,

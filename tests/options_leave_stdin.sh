@@ -1,15 +1,19 @@
 #!/bin/sh
-# --help, --version and a bad command line must not read standard input: a session piped in is
-# left for whatever reads next. Standard input is a file whose offset the program shares with
-# the `cat` after it, so any read by the program would show as bytes missing from cat's output.
+# --help, --version, a bad command line and a --check-walk file that can't be used must not
+# read standard input: a session piped in is left for whatever reads next. Standard input is a
+# file whose offset the program shares with the `cat` after it, so any read by the program
+# would show as bytes missing from cat's output.
 #   options_leave_stdin.sh PROGRAM
 set -u
 program=$1
 folder=$(mktemp -d)
 trap 'rm -rf "$folder"' EXIT
 printf '3\n0 1\n1 2\n-1 -1\n' >"$folder/session"
+printf 'enter 0 at 1\n' >"$folder/bad-walk"
 failed=0
-for args in --help -h --version --frobnicate '--check x' 'extra operand' '--explain --check'; do
+for args in --help -h --version --frobnicate '--check x' 'extra operand' '--explain --check' \
+    '--check-cycle x' '--check-walk /nonexistent/walk.txt' "--check-walk $folder" \
+    "--check-walk $folder/bad-walk"; do
   # shellcheck disable=SC2086
   { "$program" $args >/dev/null 2>&1; cat; } <"$folder/session" >"$folder/left"
   if ! cmp -s "$folder/session" "$folder/left"; then

@@ -20,19 +20,22 @@ usage: output_cut_anywhere.py PROGRAM TABLE [--jobs N]
 """
 
 import argparse
+import atexit
 import concurrent.futures
 import os
 import resource
 import signal
 import subprocess
+import shutil
 import sys
+import tempfile
 import threading
 
 import transcript_table
 import waiting
 
 CASES = ["walkthrough", "letter-for-id", "bounds-then-duplicate", "count-negative",
-         "explain-and-check"]
+         "explain-and-check", "walk-wrong-cross"]
 WRITE_ERROR = b"toposort: write error on standard output\n"
 PROMPT_END = b" (separated by a space, then return): "
 # Runs that don't end, each of which takes a while to be sure of, before the sweep gives up.
@@ -71,11 +74,14 @@ class Form:
         self.full, self.status, self.limits = full, status, limits
 
 
-def forms_of(program, table):
+def forms_of(program, table, folder):
     cases = {c.name: c for c in transcript_table.parse(table)}
     for name in CASES:
         case = cases[name]
-        command = [program] + case.args
+        # The files a case reads are put in `folder` and named by their whole path.
+        transcript_table.put_infiles(case, folder)
+        command = [program] + [os.path.join(folder, a) if a in case.infiles else a
+                               for a in case.args]
         # At a terminal the last line is ended by pressing return; without it the last number
         # could still grow, and the program would rightly wait for its next character.
         whole = case.input if case.input.endswith(b"\n") else case.input + b"\n"
@@ -113,7 +119,9 @@ def main():
     parser.add_argument("--jobs", type=int, default=os.cpu_count() or 2)
     args = parser.parse_args()
 
-    forms = list(forms_of(args.program, args.table))
+    folder = tempfile.mkdtemp()
+    atexit.register(shutil.rmtree, folder, True)
+    forms = list(forms_of(args.program, args.table, folder))
     failures, unended, runs = [], [], 0
     giving_up = threading.Event()
 

@@ -50,6 +50,7 @@ def main():
     for case in cases:
         # Each case runs in a folder of its own, where the files it writes are looked at.
         with tempfile.TemporaryDirectory() as folder:
+            transcript_table.put_infiles(case, folder)
             try:
                 run = subprocess.run(command + case.args, input=case.input, capture_output=True,
                                      timeout=args.timeout, cwd=folder)

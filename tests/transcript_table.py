@@ -11,6 +11,8 @@ Format, one case after another:
     --- stderr                             (optional: standard error; without it, none)
     <lines>
     --- file NAME                          (optional: a file the run must leave, and its bytes)
+    --- infile NAME                        (optional: a file put in the run's folder before it
+                                            starts, such as the walk of --check-walk)
     <lines>
     --- status N
 
@@ -69,6 +71,7 @@ class Case:
         self.args = []
         self.stderr = None
         self.files = {}
+        self.infiles = {}
 
 
 def parse(path):
@@ -83,6 +86,8 @@ def parse(path):
             return
         if section.startswith("file "):
             case.files[section[len("file "):]] = _body(body)
+        elif section.startswith("infile "):
+            case.infiles[section[len("infile "):]] = _body(body)
         else:
             setattr(case, section, _body(body))
 
@@ -100,8 +105,8 @@ def parse(path):
             words = text[4:].split()
             if words[0] in ("input", "output", "stderr") and len(words) == 1:
                 section = words[0]
-            elif words[0] == "file" and len(words) == 2:
-                section = "file " + words[1]
+            elif words[0] in ("file", "infile") and len(words) == 2:
+                section = words[0] + " " + words[1]
             elif words[0] == "args":
                 case.args = shlex.split(text[4:])[1:]
             elif words[0] == "status" and len(words) == 2:
@@ -126,6 +131,15 @@ def parse(path):
             raise ValueError("%s:%d: case %r twice" % (path, c.line, c.name))
         names.add(c.name)
     return cases
+
+
+def put_infiles(case, folder):
+    """Writes the case's input files into the folder where it runs."""
+    for name, data in case.infiles.items():
+        path = os.path.join(folder, name)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as f:
+            f.write(data)
 
 
 def escape_line(data):

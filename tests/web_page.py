@@ -1,13 +1,20 @@
 #!/usr/bin/env python3
 """The web page in headless Chromium, driven by Selenium: the transcript table typed into the page,
 the picture and the walk of the worked example of docs/learn.md, one session by keyboard alone,
-the page's layout at two widths, that nothing is fetched from the network, and the two timings:
-the first prompt after opening the page, and the answer to a line in a 200-vertex session.
+the page's layout at two widths, what it teaches (the options, the picture at a phone's width,
+the step-through's labels, path, order and pseudo-code against --explain, play and pause,
+practice judged by --check-walk, every control by keyboard, axe-core in each state), that
+nothing is fetched from the network, and the two timings: the first prompt after opening the
+page, and the answer to a line in a 200-vertex session.
 
-usage: web_page.py SITE TABLE [--out DIR] [--screenshot PNG] [--only NAME]
+usage: web_page.py SITE TABLE [--out DIR] [--screenshot PNG] [--only NAME] [--axe JS]
+                  [--part NAME]...
 
 SITE is the folder the web build made (build-web/site). The screenshot of the worked example
-goes to DIR/web.png, and to PNG as well when given (docs/figures/web.png is made that way).
+goes to DIR/web.png, and to PNG as well when given (docs/figures/web.png is made that way); the
+same at a phone's width to web-phone.png beside each. --axe names axe-core's axe.min.js, which the
+accessibility checks inject into the page; --part runs only the named part of the checks of what
+the page teaches (options, layout, walk, practice, focus, axe).
 Exits 77 (skipped) without Selenium, Chromium or its driver.
 """
 
@@ -15,6 +22,7 @@ import argparse
 import difflib
 import http.server
 import os
+import random
 import re
 import shutil
 import statistics
@@ -189,29 +197,33 @@ def ui_arguments(args):
     rest = args[1:] if explain else args
     if not rest:
         return explain, None
-    if len(rest) == 2 and rest[0] == "--check":
-        return explain, rest[1]
+    if len(rest) == 2 and rest[0] == "--check" and rest[1]:
+        return explain, rest[1]  # (an empty box is no --check)
     return None
 
 
 def run_case(page, case, use_button):
     """Types the case's input into the page; returns how the arguments and the input got
     there."""
-    ui = ui_arguments(case.args)
+    # (An order that is a usage error is refused by the --check box, and shown beside it: the
+    # page's own check of that is in options_checks.)
+    ui = ui_arguments(case.args) if case.status != 2 else None
     how = "arguments " + ("by the checkboxes" if ui else "by the test hook") + ", " \
         if case.args else ""
-    page.element("opt-check-order").clear()
+    # The files the case reads, in the file system of each of its runs.
+    page.js("toposortPage.setFiles(arguments[0]);",
+            {name: list(data) for name, data in case.infiles.items()})
+    if case.infiles:
+        how += "its file%s by the test hook, " % ("s" if len(case.infiles) > 1 else "")
     if ui is None:
         page.js("return toposortPage.setArguments(arguments[0]);", case.args)
+        set_order(page, "")
         page.set_checkbox("opt-explain", False)
-        page.set_checkbox("opt-check", False)
     else:
         page.js("return toposortPage.setArguments(null);")
         explain, order = ui
-        if order is not None:
-            page.element("opt-check-order").send_keys(order)
+        set_order(page, order or "")
         page.set_checkbox("opt-explain", explain)
-        page.set_checkbox("opt-check", order is not None)
     page.element("restart").click()
     page.idle()
     if not typeable(case.input):
@@ -265,7 +277,7 @@ def transcript_table_checks(page, checks, table, only):
             case.name, " ".join(case.args) + ": " if case.args else "", how), "\n".join(problems))
     page.js("return toposortPage.setArguments(null);")
     page.set_checkbox("opt-explain", False)
-    page.set_checkbox("opt-check", False)
+    set_order(page, "")
     print("     cases fed as bytes, for bytes a text field can't hold: " + (", ".join(fed) or "none"))
 
 
@@ -375,8 +387,15 @@ def worked_example_checks(page, checks, screenshots):
     page.js("const t = document.getElementById('terminal'); t.scrollTop = t.scrollHeight;")
     for path in screenshots:
         page.driver.save_screenshot(path)
-    checks.check(all(os.path.getsize(p) > 10000 for p in screenshots),
-                 "screenshot of the worked example: " + ", ".join(screenshots))
+    # On a phone, the same step with the picture in view, beside it as web-phone.png.
+    page.viewport(390, 844)
+    page.js("document.querySelector('.picture').scrollIntoView({block: 'start'});")
+    phone = [os.path.join(os.path.dirname(p), "web-phone.png") for p in screenshots]
+    for path in phone:
+        page.driver.save_screenshot(path)
+    page.viewport(1280, 800)
+    checks.check(all(os.path.getsize(p) > 10000 for p in screenshots + phone),
+                 "screenshots of the worked example: " + ", ".join(screenshots + phone))
 
 
 # ---- by keyboard alone ----
@@ -437,6 +456,602 @@ def keyboard_checks(page, checks):
     active().send_keys(Keys.SHIFT + Keys.TAB)
     active().send_keys(Keys.SPACE)  # --explain off again
     page.idle()
+
+
+# ---- what the page teaches: the options, the layout, the step-through, accessibility ----
+
+ALL_CLASSES = "4\n0 1\n1 2\n0 2\n2 0\n3 1\n-1 -1\n"  # a tree, a back, a forward and a cross edge
+
+
+def session(page, text, explain=False, order=None):
+    """A fresh run of the session `text` (its lines at once, then the end of input), with
+    --explain and --check ORDER as the controls give them."""
+    page.js("return toposortPage.setArguments(null);")
+    set_order(page, order or "")
+    page.set_checkbox("opt-explain", explain)
+    page.element("restart").click()
+    page.idle()
+    page.js("return toposortPage.feed(arguments[0], true);", list(text.encode()))
+    page.idle()
+
+
+def set_order(page, order):
+    """The --check box holds `order`, applied."""
+    box = page.element("opt-check-order")
+    if box.get_attribute("value") != order:
+        box.clear()
+        if order:
+            box.send_keys(order)
+        page.element("opt-check-apply").click()
+    page.idle()
+
+
+def random_sessions(seed, count):
+    """Sessions of a few random graphs, each with a few pairs twice or out of bounds."""
+    rng = random.Random(seed)
+    sessions = []
+    for _ in range(count):
+        n = rng.randint(5, 9)
+        lines = [str(n)]
+        for _ in range(rng.randint(n, 2 * n)):
+            lines.append("%d %d" % (rng.randrange(n + 1), rng.randrange(n)))
+        sessions.append("\n".join(lines + ["-1 -1", ""]))
+    return sessions
+
+
+def explained_steps(pane):
+    """The walk's lines in the pane's --explain: (kind, vertex or edge, time or class)."""
+    steps = []
+    for line in pane.split("The search, step by step", 1)[1].split("\n"):
+        m = re.match(r"^\s*(enter|finish) (\d+) [df]=(\d+)$", line)
+        e = re.match(r"^\s*(\d+) -> (\d+) (tree|back|forward|cross)\b", line)
+        if m:
+            steps.append((m.group(1), m.group(2), m.group(3)))
+        elif e:
+            steps.append(("edge", e.group(1) + "->" + e.group(2), e.group(3)))
+    return steps
+
+
+def expected_walk_states(steps):
+    """After each number of steps: the time labels of the vertices, the path and the order so
+    far, as the search of those steps leaves them."""
+    labels, path, order, states = {}, [], [], []
+    states.append(({}, [], []))
+    for kind, what, value in steps:
+        if kind == "enter":
+            labels[what] = value
+            path.append(what)
+        elif kind == "finish":
+            labels[what] += "/" + value
+            path.remove(what)
+            order.insert(0, what)
+        states.append((dict(labels), list(path), list(order)))
+    return states
+
+
+# The walk stepped with Next from step 0 to its end, and what the page shows at each step.
+WALK_STATES = """
+    const ids = id => (document.getElementById(id).textContent.match(/\\d+/g) || []);
+    const states = [];
+    toposortPage.walkTo(0);
+    for (let i = 0; i <= arguments[0]; i++) {
+      if (i) document.getElementById('walk-next').click();
+      const labels = {};
+      for (const g of document.querySelectorAll('#graph svg g.node')) {
+        const t = g.querySelector('text.times');
+        if (t && t.textContent) labels[g.querySelector('title').textContent] = t.textContent;
+      }
+      const lit = document.querySelector('#pseudo [aria-current]');
+      states.push({position: toposortPage.walkPosition(), labels, path: ids('walk-path'),
+                   order: ids('walk-order'), line: lit ? lit.dataset.step : null});
+    }
+    return states;"""
+
+
+def walk_label_checks(page, checks, name, text):
+    session(page, text, explain=True)
+    steps = explained_steps(page.pane())
+    expected = expected_walk_states(steps)
+    wrong, kinds = [], set()
+    for position, state in enumerate(page.js(WALK_STATES, len(steps))):
+        labels, path, order = expected[position]
+        want_line = None
+        if position:
+            kind, _, value = steps[position - 1]
+            want_line = value if kind == "edge" else kind
+            kinds.add(want_line)
+        got = (state["position"], state["labels"], state["path"], state["order"], state["line"])
+        if got != (position, labels, path, order, want_line):
+            wrong.append("step %d: %r, expected %r" % (position, got,
+                                                       (position, labels, path, order, want_line)))
+    checks.check(steps and not wrong, "%s: the d/f labels, the path, the order so far and the "
+                 "pseudo-code line at each of its %d steps, as --explain tells them"
+                 % (name, len(steps)), "\n".join(wrong[:5]))
+    return kinds
+
+
+def options_checks(page, checks):
+    page.open()
+    driver = page.driver
+    # Ticking an option gives the line the focus: what is typed next goes to the program.
+    page.element("opt-explain").click()
+    page.idle()
+    focused = driver.switch_to.active_element.get_attribute("id")
+    driver.switch_to.active_element.send_keys("1 2")
+    typed = page.element("line").get_attribute("value")
+    explain = page.element("opt-explain").is_selected()
+    page.element("opt-explain").click()
+    page.idle()
+    focused_after_untick = driver.switch_to.active_element.get_attribute("id")
+    checks.check(focused == "line" and focused_after_untick == "line" and typed == "1 2"
+                 and explain,
+                 "ticking or unticking an option gives the focus back to the line, and typing "
+                 "'1 2' then goes to the line, --explain left as it was",
+                 "focus %r then %r; line %r; --explain %s" % (focused, focused_after_untick,
+                                                             typed, explain))
+    page.element("line").clear()
+
+    # An empty --check box is no --check: the finished session is not run again with ''.
+    session(page, "3\n0 1\n-1 -1\n")
+    if page.js("return !!document.getElementById('opt-check');"):
+        page.set_checkbox("opt-check", True)  # (a switch of its own, where the page has one)
+    page.idle()
+    box = page.element("opt-check-order")
+    checks.check(page.status() == 0 and "Check:" not in page.pane()
+                 and page.element("command").text == "toposort"
+                 and box.get_attribute("placeholder") == "type your order",
+                 "an empty --check box: the option is off, 'type your order' the hint",
+                 "status %r, command %r, placeholder %r, pane ends %r" % (
+                     page.status(), page.element("command").text,
+                     box.get_attribute("placeholder"), page.pane()[-120:]))
+
+    # The order applies as it is typed, after a pause; "Runs as:" shows it at once.
+    box.send_keys("1 0 2")
+    command_at_once = page.element("command").text
+    page.wait_for("document.getElementById('terminal').dataset.status === '3'", timeout=10)
+    page.idle()
+    verdict_typed = page.pane()
+    box.send_keys(Keys.BACKSPACE * 5 + "0 2 1")
+    page.element("opt-check-apply").click()
+    page.idle()
+    verdict_button = page.pane()
+    checks.check(command_at_once == "toposort --check '1 0 2'"
+                 and verdict_typed.endswith("Check: your order is not a topological order: the "
+                                            "edge 0 -> 1 points backwards, 1 is placed before "
+                                            "0.\n")
+                 and verdict_button.endswith("Check: your order is a topological order of this "
+                                             "graph, though not the one printed above: a graph "
+                                             "can have several.\n")
+                 and page.status() == 0
+                 and page.element("command").text == "toposort --check '0 2 1'",
+                 "the order applies as it is typed (after a pause) and by its button; 'Runs as:'"
+                 " shows it at once",
+                 "command at once %r; after typing %r; after the button %r" % (
+                     command_at_once, verdict_typed[-150:], verdict_button[-150:]))
+
+    # A usage error from the box is shown beside it; the session stays as it was.
+    before, status = page.pane(without=()), page.status()
+    box.send_keys(Keys.BACKSPACE * 5 + "3 x 5" + Keys.ENTER)
+    time.sleep(1.5)  # longer than the pause
+    page.idle()
+    error = page.js("const e = document.getElementById('opt-check-error');"
+                    "return e ? e.textContent : null;")
+    described = page.js("""const box = document.getElementById('opt-check-order');
+        return (box.getAttribute('aria-describedby') || '').split(' ').includes('opt-check-error')
+            && box.getAttribute('aria-invalid') === 'true';""")
+    checks.check(page.pane(without=()) == before and page.status() == status
+                 and error == "toposort: invalid answer for --check: 'x' is not a vertex id"
+                 and described,
+                 "a usage error from the --check box is shown beside it, the session's output "
+                 "left as it was",
+                 "error %r, described %r; pane now ends %r" % (
+                     error, described, page.pane(without=())[-200:]))
+    set_order(page, "")
+
+
+def box_of(page, selector):
+    return page.js("""const e = document.querySelector(arguments[0]);
+        if (!e) return null; const r = e.getBoundingClientRect();
+        return [r.left, r.top, r.right, r.bottom];""", selector)
+
+
+def inside(inner, outer, slack=1):
+    return (inner is not None and outer is not None and inner[0] >= outer[0] - slack
+            and inner[1] >= outer[1] - slack and inner[2] <= outer[2] + slack
+            and inner[3] <= outer[3] + slack)
+
+
+# The size in CSS pixels of each text in the picture and its legend, smallest first.
+TEXT_SIZES = """
+    const sizes = [];
+    for (const t of document.querySelectorAll('#graph svg text, .picture .legend-entry')) {
+      if (!t.textContent.trim() || t.getBoundingClientRect().width === 0) continue;
+      if (t instanceof SVGElement) {
+        const size = parseFloat(getComputedStyle(t).fontSize);
+        sizes.push([size * t.getScreenCTM().a, t.textContent]);
+      } else {
+        sizes.push([parseFloat(getComputedStyle(t).fontSize), t.textContent]);
+      }
+    }
+    return sizes.sort((a, b) => a[0] - b[0]);"""
+
+
+def graph_session(n, extra=()):
+    """A chain of n vertices, with a few edges more."""
+    lines = [str(n)] + ["%d %d" % (i, i + 1) for i in range(n - 1)] + list(extra)
+    return "\n".join(lines + ["-1 -1", ""])
+
+
+def layout_teaching_checks(page, checks):
+    lines, _ = learn_example()
+    example = "\n".join(lines) + "\n"
+    page.viewport(390, 844)
+    page.open()
+    session(page, example, explain=True, order="4 5 6 0 3 1 2")
+    # The verdict and the status in view when the run ends.
+    status_box = box_of(page, "#status")
+    last_line = page.js("""const t = document.getElementById('terminal');
+        const range = document.createRange(); range.selectNodeContents(t.lastChild);
+        const rects = range.getClientRects(); const r = rects[rects.length - 1];
+        return [r.left, r.top, r.right, r.bottom];""")
+    screen = [0, 0, 390, 844]
+    checks.check(inside(status_box, screen) and inside(last_line, screen),
+                 "390x844: when the run ends, the --check verdict and the status are in view",
+                 "status %r, the verdict's last line %r" % (status_box, last_line))
+    graph = box_of(page, "#graph")
+    nodes = page.js("""return Array.from(document.querySelectorAll('#graph svg g.node'), g => {
+        const r = g.getBoundingClientRect(); return [r.left, r.top, r.right, r.bottom]; });""")
+    caption = page.js("""const c = document.querySelector('#graph-caption');
+        return c ? [c.textContent, c.scrollWidth <= c.clientWidth] : null;""")
+    fits = page.js("const g = document.getElementById('graph');"
+                   "return g.scrollWidth <= g.clientWidth;")
+    width = page.js("return document.documentElement.scrollWidth;")
+    checks.check(fits and width <= 390 and all(inside(n, graph) for n in nodes)
+                 and caption and caption[0].startswith("Vertices left to right") and caption[1],
+                 "390 px: the picture of the worked example fits its box, every vertex and the "
+                 "title whole, and the page doesn't scroll sideways",
+                 "box %r, vertices %r, caption %r, picture fits %r, page width %r"
+                 % (graph, nodes, caption, fits, width))
+    page.js("toposortPage.walkTo(0);")
+    while not page.element("walk-line").text.startswith("3 -> 2"):
+        page.element("walk-next").click()
+    edge, graph = box_of(page, "#graph svg g.edge.walk-current"), box_of(page, "#graph")
+    checks.check(inside(edge, graph) and 0 <= edge[0] and edge[2] <= 390,
+                 "390 px: the edge looked at (the cross edge 3 -> 2) is within the picture's box "
+                 "and the screen", "edge %r, box %r" % (edge, graph))
+    sizes = page.js(TEXT_SIZES)
+    legend = [s for s in sizes if s[1].strip().lower().startswith(("tree", "back", "forward",
+                                                                  "cross"))]
+    checks.check(legend and min(s for s, _ in legend) >= 12,
+                 "390 px: the legend's words are at least 12 px high",
+                 "legend sizes %r" % legend)
+    # 15 vertices fit the phone's width; 20 can be zoomed and panned, with a hint that says so.
+    session(page, graph_session(15, ["0 14", "3 9"]))
+    fits = page.js("const g = document.getElementById('graph');"
+                   "return g.scrollWidth <= g.clientWidth;")
+    hint_15 = page.js("const h = document.getElementById('graph-hint');"
+                      "return !!h && !h.hidden && h.textContent;")
+    session(page, graph_session(20))
+    pannable = page.js("const g = document.getElementById('graph');"
+                       "return g.scrollWidth > g.clientWidth;")
+    hint = page.js("const h = document.getElementById('graph-hint');"
+                   "return h && !h.hidden && h.getBoundingClientRect().height > 0 ? "
+                   "h.textContent : null;")
+    before = page.js("return document.querySelector('#graph svg').getBoundingClientRect().width;")
+    page.element("zoom-in").click()
+    zoomed = page.js("return document.querySelector('#graph svg').getBoundingClientRect().width;")
+    page.element("zoom-out").click()
+    page.element("zoom-out").click()
+    smaller = page.js("return document.querySelector('#graph svg').getBoundingClientRect().width;")
+    width = page.js("return document.documentElement.scrollWidth;")
+    checks.check(fits and not hint_15 and pannable and hint and zoomed > before > smaller
+                 and width <= 390,
+                 "390 px: 15 vertices fit the width; 20 are panned in their box, a visible hint "
+                 "says so, and the zoom buttons zoom (page width %r)" % width,
+                 "15 fit %r (hint %r); 20 pannable %r, hint %r, widths %r %r %r"
+                 % (fits, hint_15, pannable, hint, before, zoomed, smaller))
+
+    page.viewport(1280, 800)
+    session(page, example, explain=True)
+    sizes = page.js(TEXT_SIZES)
+    session(page, graph_session(15, ["0 14", "3 9"]))
+    sizes_15 = page.js(TEXT_SIZES)
+    fits = page.js("const g = document.getElementById('graph');"
+                   "return g.scrollWidth <= g.clientWidth;")
+    width = page.js("return document.documentElement.scrollWidth;")
+    checks.check(sizes and sizes_15 and sizes[0][0] >= 12 and sizes_15[0][0] >= 12 and fits
+                 and width <= 1280,
+                 "1280 px: every text of the picture is at least 12 px high (the worked example "
+                 "and 15 vertices), and 15 vertices fit without scrolling sideways",
+                 "smallest %r and %r; 15 fit %r; page width %r"
+                 % (sizes[:2], sizes_15[:2], fits, width))
+
+
+def walk_teaching_checks(page, checks):
+    page.viewport(1280, 800)
+    page.open()
+    lines, _ = learn_example()
+    example = "\n".join(lines) + "\n"
+    session(page, example, explain=True)
+    # Step 0: the graph before the search.
+    before = page.js("""
+        const svg = document.querySelector('#graph svg');
+        const nodes = Array.from(svg.querySelectorAll('g.node'))
+            .filter(g => /^\\d+$/.test(g.querySelector('title').textContent));
+        const edges = Array.from(svg.querySelectorAll('g.edge'))
+            .filter(g => !g.classList.contains('legend'));
+        const fills = nodes.map(g => getComputedStyle(g.querySelector('ellipse')).fill);
+        return {walking: svg.classList.contains('walking'),
+                fresh: nodes.every(g => g.classList.contains('walk-new')),
+                faint: edges.every(g => g.classList.contains('walk-unseen')
+                                        && parseFloat(getComputedStyle(g).opacity) < 0.5),
+                fills: Array.from(new Set(fills)),
+                position: document.getElementById('walk-position').textContent};""")
+    checks.check(before["walking"] and before["fresh"] and before["faint"]
+                 and len(before["fills"]) == 1 and before["position"].startswith("Step 0"),
+                 "step 0 shows the graph before the search: every vertex unentered, every edge "
+                 "faint", repr(before))
+    # A root stays a double circle while it is the current vertex.
+    page.element("walk-next").click()
+    ring = page.js("""
+        const g = document.querySelector('#graph svg g.node.walk-current');
+        const rings = Array.from(g.querySelectorAll('ellipse:not(.current-ring)'))
+            .map(e => [parseFloat(e.getAttribute('rx')),
+                       parseFloat(getComputedStyle(e).strokeWidth)])
+            .sort((a, b) => a[0] - b[0]);
+        return {name: g.querySelector('title').textContent, rings};""")
+    rings = ring["rings"]
+    checks.check(ring["name"] == "0" and len(rings) == 2
+                 and (rings[0][1] + rings[1][1]) / 2 < rings[1][0] - rings[0][0],
+                 "a root's double circle stays visible while the vertex is current (enter 0)",
+                 "radius and stroke width of its circles %r" % rings)
+    # The labels, the path, the order and the pseudo-code line at every step.
+    kinds = walk_label_checks(page, checks, "the worked example", example)
+    kinds |= walk_label_checks(page, checks, "a graph with the four classes", ALL_CLASSES)
+    for i, text in enumerate(random_sessions(19, 3)):
+        kinds |= walk_label_checks(page, checks, "random graph %d" % (i + 1), text)
+    lines_of = page.js("""return Array.from(document.querySelectorAll('#pseudo [data-step]'),
+                                            e => [e.dataset.step, e.textContent]);""")
+    checks.check(kinds == {"enter", "tree", "back", "forward", "cross", "finish"}
+                 and {k for k, _ in lines_of} == kinds,
+                 "the pseudo-code has a line for each kind of step, lit at its steps: "
+                 + ", ".join(sorted(kinds)), repr(lines_of))
+    # Edge classes by more than colour: a line style each, and the class's letter once seen.
+    session(page, ALL_CLASSES, explain=True)
+    page.js("toposortPage.walkTo(0);")
+    letters_before = page.js("""return Array.from(document.querySelectorAll(
+        '#graph svg g.edge text.edge-letter'), t => getComputedStyle(t).display !== 'none'
+        && t.getBoundingClientRect().width > 0).filter(x => x).length;""")
+    page.js("toposortPage.walkTo(Infinity);")
+    edges = page.js("""return Array.from(document.querySelectorAll('#graph svg g.edge'))
+        .filter(g => !g.classList.contains('legend')).map(g => {
+          const t = g.querySelector('text.edge-letter');
+          return [g.querySelector('title').textContent,
+                  ['tree', 'back', 'forward', 'cross'].find(c => g.classList.contains(c)),
+                  t && t.getBoundingClientRect().width > 0 ? t.textContent : null,
+                  getComputedStyle(g.querySelector('path')).strokeDasharray];
+        });""")
+    styles = {c: d for _, c, _, d in edges}
+    checks.check(letters_before == 0 and len(edges) == 5
+                 and all(letter == cls[0].upper() for _, cls, letter, _ in edges)
+                 and len(set(styles.values())) == 4,
+                 "each edge looked at shows its class's letter (T, B, F, C), and each class has "
+                 "a line style of its own", "before %r; %r" % (letters_before, edges))
+
+    # Play and pause: paused at first, plays at the speed chosen, pauses at once.
+    session(page, example, explain=True)
+    time.sleep(1.2)
+    still = page.js("return toposortPage.walkPosition();")
+    page.js("const s = document.getElementById('walk-speed');"
+            "s.value = s.options[s.options.length - 1].value;"
+            "s.dispatchEvent(new Event('change'));")
+    page.element("walk-play").click()
+    page.wait_for("toposortPage.walkPosition() >= 3", timeout=10)
+    label_playing = page.element("walk-play").text
+    page.element("walk-play").click()
+    paused_at = page.js("return toposortPage.walkPosition();")
+    time.sleep(1.5)
+    later = page.js("return toposortPage.walkPosition();")
+    checks.check(still == 0 and label_playing.startswith("Pause") and later == paused_at
+                 and page.element("walk-play").text.startswith("Play"),
+                 "Play steps on by itself and Pause stops it; it starts paused",
+                 "at first %r; playing %r; paused at %r, %r later" % (still, label_playing,
+                                                                     paused_at, later))
+    # Each step's text is in a live region; arrow keys don't step while a text field has the
+    # focus.
+    live = page.js("""const e = document.getElementById('walk-line');
+        return !!e.closest('[aria-live="polite"], [role="status"], [role="log"]');""")
+    page.element("opt-check-order").click()
+    at = page.js("return toposortPage.walkPosition();")
+    page.element("opt-check-order").send_keys(Keys.ARROW_RIGHT + Keys.END + "x")
+    moved = page.js("return toposortPage.walkPosition();")
+    page.element("opt-check-order").send_keys(Keys.BACKSPACE)
+    page.idle()
+    checks.check(live and moved == at,
+                 "each step's text is announced (a live region); the arrow keys and End don't "
+                 "step while the focus is in a text field", "live %r, %r -> %r" % (live, at, moved))
+
+
+def focus_checks(page, checks):
+    """Every control reached with Tab, each with a visible focus."""
+    page.viewport(1280, 800)
+    page.open()
+    lines, _ = learn_example()
+    session(page, "\n".join(lines) + "\n", explain=True)
+    controls = page.js("""return Array.from(document.querySelectorAll(
+        'button, input, select, [tabindex="0"]')).filter(e => !e.disabled
+        && e.getClientRects().length > 0).map(e => e.id || e.textContent.trim());""")
+    reached, unseen = [], []
+    page.driver.switch_to.active_element.send_keys(Keys.TAB)
+    for _ in range(80):
+        info = page.js("""const e = document.activeElement;
+            if (!e || e === document.body || e === document.documentElement) return [null];
+            const s = getComputedStyle(e);
+            return [e.id || e.textContent.trim(), s.outlineStyle !== 'none'
+                    && parseFloat(s.outlineWidth) >= 2];""")
+        if info[0] in reached:
+            break
+        if info[0] is not None:  # (past the last control, Tab goes to the page itself)
+            reached.append(info[0])
+            if not info[1]:
+                unseen.append(info[0])
+        page.driver.switch_to.active_element.send_keys(Keys.TAB)
+    missing = [c for c in controls if c not in reached]
+    checks.check(not missing and not unseen,
+                 "every control is reached with Tab (%d), each with a visible focus" % len(reached),
+                 "not reached %r; no visible focus %r" % (missing, unseen))
+
+
+def axe_checks(page, checks, axe_script, practise=None):
+    """axe-core's rules on the page in each of its states at both widths."""
+    if not axe_script:
+        return
+    with open(axe_script, encoding="utf-8") as f:
+        source = f.read()
+    lines, _ = learn_example()
+    example = "\n".join(lines) + "\n"
+
+    def run(state):
+        if not page.js("return !!window.axe;"):
+            page.js(source)
+        result = page.driver.execute_async_script("""
+            const done = arguments[arguments.length - 1];
+            axe.run(document).then(r => done(r.violations.map(v => [v.id, v.impact,
+                v.nodes.length, v.nodes.slice(0, 3).map(n => n.target.join(' '))])),
+                e => done([['axe failed', String(e)]]));""")
+        found.append((state, result))
+
+    for width, height in ((1280, 800), (390, 844)):
+        found = []
+        page.viewport(width, height)
+        page.open()
+        run("opened")
+        page.type_line(lines[0])
+        page.type_line(lines[1])
+        run("during entry")
+        session(page, example, explain=True, order="4 5 6 0 3 1 2")
+        run("after the order")
+        for _ in range(5):
+            page.element("walk-next").click()
+        run("stepping")
+        if practise:
+            practise(page)
+            run("practising")
+        bad = [(state, v) for state, vs in found for v in vs]
+        checks.check(not bad, "axe-core %s at %dx%d: no violation in %s" % (
+            page.js("return axe.version;"), width, height, ", ".join(s for s, _ in found)),
+            "\n".join("%s: %r" % b for b in bad))
+    page.viewport(1280, 800)
+
+
+def practice_wrong_answers(table):
+    """The cases of the table in which a walk is wrong at one step and right elsewhere, by the
+    session they hold: {input: {step: (the wrong line, the program's reason)}}."""
+    planted = {}
+    for case in transcript_table.parse(table):
+        if case.args[:1] != ["--check-walk"] or not case.name.startswith("walk-wrong-"):
+            continue
+        output = case.output.decode()
+        m = re.search(r"^Walk check: wrong at step (\d+);.*\n(Step \1 \(line \1\): .*)$", output,
+                      re.M)
+        if m:
+            walk = case.infiles[case.args[1]].decode().split("\n")
+            step = int(m.group(1))
+            planted.setdefault(case.input.decode(), {})[step] = (walk[step - 1].strip(),
+                                                                  m.group(2), case.name)
+    return planted
+
+
+def practise_answer(page, line):
+    """Answers the question asked with the step `line`, by keyboard alone."""
+    active = page.driver.switch_to.active_element
+    enter = re.match(r"^enter (\d+)", line)
+    edge = re.match(r"^\d+ -> \d+ (tree|back|forward|cross)", line)
+    finish = re.match(r"^finish \d+ f=(\d+)", line)
+    if enter:
+        active.send_keys(enter.group(1) + Keys.ENTER)
+    elif edge:
+        active.send_keys(edge.group(1)[0].upper())
+    else:
+        active.send_keys(finish.group(1) + Keys.ENTER)
+    page.idle()
+
+
+def start_practice(page):
+    box = page.element("practise")
+    if not box.is_selected():
+        box.click()
+    page.idle()
+
+
+def practice_checks(page, checks, table):
+    page.viewport(1280, 800)
+    page.open()
+    groups = practice_wrong_answers(table)
+    checks.check(groups, "the table has walks wrong at one step, to plant as answers: "
+                 + ", ".join(name for plants in groups.values() for _, _, name in plants.values()))
+    for text, plants in groups.items():
+        session(page, text, explain=True)
+        start_practice(page)
+        steps = page.js("return toposortPage.walkSteps();")
+        hidden = page.js("""return getComputedStyle(document.getElementById('walk-lines')).display
+                            === 'none' && document.getElementById('walk-next').disabled
+                            && !document.getElementById('opt-explain').checked;""")
+        page.driver.switch_to.active_element.send_keys(Keys.ARROW_RIGHT)
+        moved = page.js("return toposortPage.walkPosition();")
+        shown_at = max(set(range(1, len(steps) + 1)) - set(plants))  # "Show me" there
+        clicked_at = min(i for i in range(2, len(steps) + 1) if i not in plants and i != shown_at
+                         and steps[i - 1].startswith("enter"))  # a vertex clicked there
+        judged, wrong_kinds = [], []
+        for number, line in enumerate(steps, 1):
+            question = page.element("practice-question").text
+            if number in plants:
+                answer, reason, name = plants[number]
+                practise_answer(page, answer)
+                verdict = page.element("practice-verdict").text
+                wrong_kinds.append(name)
+                if verdict != "%s The step: %s." % (reason, line):
+                    judged.append("%s, step %d (%s): %r shown, the program says %r"
+                                  % (name, number, question, verdict, reason))
+            elif number == shown_at:
+                page.element("practice-show").send_keys(Keys.ENTER)
+                page.idle()
+                if page.element("practice-verdict").text != "Shown: %s." % line:
+                    judged.append("Show me at step %d: %r" % (
+                        number, page.element("practice-verdict").text))
+            else:
+                if number == clicked_at:
+                    vertex = re.match(r"enter (\d+)", line).group(1)
+                    page.js("""for (const g of document.querySelectorAll('#graph svg g.node'))
+                        if (g.querySelector('title').textContent === arguments[0])
+                          g.querySelector('ellipse').dispatchEvent(
+                              new MouseEvent('click', {bubbles: true}));""", vertex)
+                    page.idle()
+                else:
+                    practise_answer(page, line)
+                verdict = page.element("practice-verdict").text
+                if not verdict.startswith("Right. "):
+                    judged.append("step %d (%s), answered %r: %r" % (number, question, line,
+                                                                     verdict))
+            if page.js("return toposortPage.walkPosition();") != number:
+                judged.append("step %d: the picture not at the step" % number)
+        score = page.element("practice-score").text
+        want = "%d of %d right the first time" % (len(steps) - len(plants) - 1, len(steps))
+        checks.check(hidden and moved == 0 and not judged and score == want,
+                     "practice by keyboard alone (a vertex clicked once): %d steps, wrong answers "
+                     "planted (%s) judged as --check-walk judges them, 'Show me' once, the score "
+                     "%r" % (len(steps), ", ".join(wrong_kinds), score),
+                     "walk hidden, --explain off: %r; moved by an arrow to %r; %s; score %r, "
+                     "expected %r" % (hidden, moved, "\n".join(judged), score, want))
+    page.element("practise").click()
+    page.idle()
+
+
+def practise_a_little(page):
+    start_practice(page)
+    steps = page.js("return toposortPage.walkSteps();")
+    practise_answer(page, steps[0])
+    practise_answer(page, "2 -> 1 tree" if steps[1].endswith("tree") else "2 -> 1 cross")
 
 
 # ---- layout, network, timings ----
@@ -502,6 +1117,9 @@ def main():
     parser.add_argument("--out", default=None, help="folder for the screenshot")
     parser.add_argument("--screenshot", help="also save the screenshot here")
     parser.add_argument("--only", help="of the transcript table, only the case of this name")
+    parser.add_argument("--axe", help="axe-core's axe.min.js, for the accessibility checks")
+    parser.add_argument("--part", action="append", choices=sorted(PARTS),
+                        help="only this part of the checks of what the page teaches")
     args = parser.parse_args()
     sys.stdout.reconfigure(line_buffering=True)
 
@@ -535,6 +1153,9 @@ def main():
         # Everything else from file://, as a learner opens a downloaded folder.
         page = Page(driver, "file://" + index)
         page.viewport(1280, 800)
+        if args.part:
+            teaching_checks(page, checks, args.part, args.axe, args.table)
+            return finish(checks)
         prompts = first_prompt_timings(page)
         layout_checks(page, checks)
         checks.section("the transcript table")
@@ -544,6 +1165,7 @@ def main():
             worked_example_checks(page, checks, screenshots)
             checks.section("by keyboard alone")
             keyboard_checks(page, checks)
+            teaching_checks(page, checks, sorted(PARTS), args.axe, args.table)
             checks.section("a 200-vertex session")
             answers, draws = answer_timings(page)
             urls = page.requests()
@@ -561,9 +1183,42 @@ def main():
         driver.quit()
         server.shutdown()
         shutil.rmtree(profile, ignore_errors=True)
+    return finish(checks)
+
+
+def finish(checks):
     checks.section("done")
     print("%d passed, %d failed" % (checks.passed, checks.failed))
     return 1 if checks.failed else 0
+
+
+PARTS = {
+    "options": ("the options", options_checks),
+    "layout": ("the layout at 390 and 1280 px", layout_teaching_checks),
+    "walk": ("the step-through", walk_teaching_checks),
+    "practice": ("practice", None),
+    "focus": ("every control by keyboard", focus_checks),
+    "axe": ("axe-core", None),
+}
+
+
+def teaching_checks(page, checks, parts, axe_script, table):
+    for name in sorted(parts, key=list(PARTS).index):
+        title, run = PARTS[name]
+        checks.section(title)
+        try:
+            if name == "axe":
+                if not axe_script:
+                    checks.check(False, "axe-core: no --axe script given")
+                else:
+                    axe_checks(page, checks, axe_script, practise_a_little)
+            elif name == "practice":
+                practice_checks(page, checks, table)
+            else:
+                run(page, checks)
+        except Exception as e:  # a part that stops halfway is a failure, and the next one runs
+            checks.check(False, "%s: stopped by %s" % (title, type(e).__name__),
+                         str(e).split("\n")[0])
 
 
 if __name__ == "__main__":
