@@ -1,5 +1,4 @@
-// The downloads: the bytes the program wrote to standard output, the input typed, the --dot
-// file and the picture as SVG, each a file saved by the browser.
+// The downloads: the output, the input typed, the --dot file and the picture, each as a file.
 "use strict";
 
 (() => {

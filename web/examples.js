@@ -1,5 +1,4 @@
-// The examples: a menu of ready sessions, each typed into the dialogue line by line, as a
-// learner would type it, from a fresh run.
+// The examples: a menu of ready sessions, each typed into the dialogue line by line.
 "use strict";
 
 (() => {

@@ -1,5 +1,4 @@
-// The link: the session so far (its input, whether it ended) and the options in the fragment of
-// the page's address, which no server sees; opening such a link replays the session.
+// The link: the session and its options in the address's fragment, and a link's session replayed.
 "use strict";
 
 (() => {

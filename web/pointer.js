@@ -1,5 +1,4 @@
-// Edges by pointer: during the entry, a vertex of the picture chosen and then another (or the
-// same one) types that pair into the dialogue; Escape lets go of the first.
+// Edges by pointer: during the entry, two vertices chosen in the picture type their pair.
 "use strict";
 
 (() => {

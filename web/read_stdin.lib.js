@@ -1,7 +1,8 @@
-// The program's read of standard input in the page (an emscripten --js-library): a read of
-// descriptor 0 asks the page (Module.readStdin), which answers at once with the bytes it has or
-// the end of input, or later, once the learner types a line; Asyncify suspends the program in
-// the read meanwhile. Every other descriptor is read as the stock fd_read reads it.
+// The program's read of standard input in the page, a read that can wait (a --js-library).
+//
+// A read of descriptor 0 asks the page (Module.readStdin), which answers at once with the bytes it
+// has or the end of input, or later, once the learner types a line; Asyncify suspends the program
+// in the read meanwhile. Every other descriptor is read as the stock fd_read reads it.
 mergeInto(LibraryManager.library, {
   fd_read__deps: ['$SYSCALLS', '$Asyncify', '$FS'],
   fd_read: function(fd, iov, iovcnt, pnum) {

@@ -1,5 +1,4 @@
-// The waiting run: one run of main for a whole session, suspended in its read of standard input
-// until the next line comes (read_stdin.lib.js), so that a line costs only its own answer.
+// The waiting run: main run once a session, suspended in its read of stdin until the next line.
 "use strict";
 
 (() => {
