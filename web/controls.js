@@ -1,5 +1,5 @@
 // The controls of the dialogue: the line and its keys, End input, Start again, and the options
-// (--explain and the --check box).
+// (--explain, --kahn and the --check box).
 "use strict";
 
 (() => {
@@ -41,12 +41,14 @@
 
   // An option ticked or unticked hands the focus back to the line, so that what is typed next
   // goes to the program rather than to the checkbox.
-  $("opt-explain").addEventListener("change", () => {
-    optionsChanged();
-    if (!lineInput.disabled) {
-      lineInput.focus();
-    }
-  });
+  for (const id of ["opt-explain", "opt-kahn"]) {
+    $(id).addEventListener("change", () => {
+      optionsChanged();
+      if (!lineInput.disabled) {
+        lineInput.focus();
+      }
+    });
+  }
 
   // The --check box: its order applies after a pause in the typing, or at once with its button
   // or Enter; an empty box is no --check. "Runs as:" shows the order as it is typed. An order
