@@ -145,7 +145,7 @@
     if (!walked.after.length || position !== walked.steps.length) {
       return "";
     }
-    return " \u2014 " + walked.after.join(" ");
+    return " \u2014 " + walked.after.join(". ");
   }
 
   function span(cls, text) {

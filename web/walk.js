@@ -34,6 +34,7 @@
     const input = document.createElement("input");
     input.type = "radio";
     input.name = "walk-algorithm";
+    input.id = "walk-algorithm-" + algorithm.name.toLowerCase();
     input.value = algorithm.name;
     input.checked = !walk.algorithm;
     input.addEventListener("change", () => input.checked && choose(algorithm));
