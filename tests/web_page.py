@@ -3,9 +3,9 @@
 the picture and the walk of the worked example of docs/learn.md, one session by keyboard alone,
 the page's layout at two widths, what it teaches (the options, the picture at a phone's width,
 the step-through's labels, path, order and pseudo-code against --explain, play and pause,
-practice judged by --check-walk, every control by keyboard, axe-core in each state), that
-nothing is fetched from the network, and the two timings: the first prompt after opening the
-page, and the answer to a line in a 200-vertex session.
+Kahn's step-through against --kahn, practice judged by --check-walk, every control by keyboard,
+axe-core in each state), that nothing is fetched from the network, and the two timings: the
+first prompt after opening the page, and the answer to a line in a 200-vertex session.
 
 usage: web_page.py SITE TABLE [--out DIR] [--screenshot PNG] [--only NAME] [--axe JS]
                   [--part NAME]...
@@ -14,8 +14,7 @@ SITE is the folder the web build made (build-web/site). The screenshot of the wo
 goes to DIR/web.png, and to PNG as well when given (docs/figures/web.png is made that way); the
 same at a phone's width to web-phone.png beside each. --axe names axe-core's axe.min.js, which the
 accessibility checks inject into the page; --part runs only the named part of the checks of what
-the page teaches (options, layout, walk, kahn, practice, focus,
-axe).
+the page teaches (options, layout, walk, kahn, practice, focus, axe).
 Exits 77 (skipped) without Selenium, Chromium or its driver.
 """
 
