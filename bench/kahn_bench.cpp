@@ -1,5 +1,6 @@
 // What --kahn costs on a large graph: its block written to a file, from the in-degrees counted
-// to the last line, against the floor of writing the same bytes in 64 KiB blocks. Two graphs:
+// to the last line, against the floor of writing the same bytes in 64 KiB blocks. The search's
+// record, which the learning mode has made before, is made beforehand here too. Two graphs:
 // a random DAG, where every vertex is taken and the steps are most of the block, and random
 // pairs, whose cycles leave most vertices over, so that the in-degrees, the vertices left over
 // and the walk back to a cycle are.
@@ -22,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "depth_first_order.h"
 #include "graph.h"
 #include "kahn.h"
 #include "ours_side.h"
@@ -43,7 +45,7 @@ double median(std::vector<double> v) {
 }
 
 // The block as the program writes it: into a stream buffer on the file.
-void kahnTo(const char* path, Graph& g) {
+void kahnTo(const char* path, Graph& g, const SearchRecord& record) {
   std::filebuf file;
   if (file.open(path, std::ios_base::out | std::ios_base::trunc | std::ios_base::binary) ==
       nullptr) {
@@ -51,7 +53,7 @@ void kahnTo(const char* path, Graph& g) {
     std::exit(1);
   }
   TextOut out(&file);
-  KahnOrder(&g).write(out);
+  KahnOrder(&g, record).write(out);
   if (!out.flush() || file.close() == nullptr) {
     std::perror(path);
     std::exit(1);
@@ -95,12 +97,14 @@ void measure(shapes::Shape shape, int runs, const std::string& path) {
       ++entries;
     }
   }
+  SearchRecord record(n, g.edgeCount());
+  DepthFirstOrder search(&g, &record);
   std::string bytes;
   std::size_t taken = 0;
   {
     std::stringbuf made;
     TextOut out(&made);
-    KahnOrder kahn(&g);
+    KahnOrder kahn(&g, record);
     kahn.write(out);
     taken = kahn.order().size();
     out.flush();
@@ -108,11 +112,11 @@ void measure(shapes::Shape shape, int runs, const std::string& path) {
   }
   std::vector<double> written, floor, silent;
   for (int r = 0; r < runs; ++r) {
-    written.push_back(timed([&] { kahnTo(path.c_str(), g); }));
+    written.push_back(timed([&] { kahnTo(path.c_str(), g, record); }));
     floor.push_back(timed([&] { writeBlocks(path.c_str(), bytes); }));
     // The algorithm alone, as --check runs it, and the cycle the block names.
     silent.push_back(timed([&] {
-      KahnOrder kahn(&g);
+      KahnOrder kahn(&g, record);
       if (kahn.order().size() < static_cast<std::size_t>(n) && kahn.cycle().empty()) {
         std::exit(1);
       }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "depth_first_order.h"
 #include "graph.h"
 #include "text_out.h"
 
@@ -25,19 +26,17 @@ class KahnOrder {
   };
 
   // Counts the in-degrees; the algorithm itself runs once, by run(), write() or order().
-  explicit KahnOrder(Graph* _g) : g(_g), ran(false) {
+  // `_record`: the search of the same graph, recorded. Its steps hold every list entry once, so
+  // the in-degrees and the way back to a cycle are read off them in one pass in order, where
+  // following the lists would wait for memory at nearly every entry.
+  KahnOrder(Graph* _g, const SearchRecord& _record) : g(_g), record(_record), ran(false) {
     int n = g->vertexCount();
     inDegree.assign(static_cast<std::size_t>(n), 0);
-    for (int u = 0; u < n; ++u) {
-      if (u + prefetchDistance < n) {
-        prefetchList(g->getAdjVertices(u + prefetchDistance));
-      }
-      if (u + prefetchDistance / 2 < n) {
-        prefetchDegrees(g->getAdjVertices(u + prefetchDistance / 2));
-      }
-      for (const Node* e = g->getAdjVertices(u); e != nullptr; e = e->next) {
-        ++inDegree[e->id];
-      }
+    int finished = 0;  // a finish step counts here, so that no step needs a test
+    for (int step : record.steps) {
+      ++*(step >= 0                          ? &inDegree[step]
+          : step == SearchRecord::finishStep ? &finished
+                                             : &inDegree[SearchRecord::treeStep(step)]);
     }
     // Every vertex joins at most once, so the queue never grows past this: what has left it is
     // Kahn's order, in place.
@@ -102,20 +101,14 @@ class KahnOrder {
     if (start == n) {
       return walk;
     }
-    // The lowest left-over vertex with an entry into each vertex: the lists read from the
-    // highest vertex down, so that the last entry stored is the one wanted, with no test. Only
-    // left-over vertices are walked from, and all their way back leads through left-over ones.
-    std::vector<int> back(static_cast<std::size_t>(n), -1);
-    for (int u = n - 1; u >= 0; --u) {
-      if (u >= prefetchDistance && inDegree[u - prefetchDistance] != 0) {
-        prefetchList(g->getAdjVertices(u - prefetchDistance));
+    // The lowest left-over vertex with an entry into each vertex. Only left-over vertices are
+    // walked from, and all their way back leads through left-over ones.
+    std::vector<int> back(static_cast<std::size_t>(n), n);
+    entries([this, &back](int from, int to) {
+      if (inDegree[from] != 0) {
+        back[to] = std::min(back[to], from);
       }
-      if (inDegree[u] != 0) {
-        for (const Node* e = g->getAdjVertices(u); e != nullptr; e = e->next) {
-          back[e->id] = u;
-        }
-      }
-    }
+    });
     // Each vertex the walk leaves is marked by the step it took, kept as -2 - id, until it
     // comes to a marked one: there the cycle closes, and it is read off the marks.
     int v = start;
@@ -247,10 +240,35 @@ class KahnOrder {
   }
 
   Graph* g;
+  const SearchRecord& record;
   std::vector<int> inDegree;  // at the start, then as the steps remove entries
   std::vector<int> queue;     // every vertex that joined, in order; the front has left
   std::size_t started = 0;    // how many were in the queue at the start
   bool ran;
+
+  // Calls visit(from, to) for every list entry, in the order the search met them: the record's
+  // steps replayed with the path they leave, the roots in ascending id.
+  template <class Visit>
+  void entries(Visit&& visit) const {
+    std::vector<int> path;
+    int root = 0;
+    for (int step : record.steps) {
+      if (path.empty()) {
+        while (record.parent[root] != -1) {
+          ++root;
+        }
+        path.push_back(root++);
+      }
+      if (step == SearchRecord::finishStep) {
+        path.pop_back();
+      } else if (step >= 0) {
+        visit(path.back(), step);
+      } else {
+        visit(path.back(), SearchRecord::treeStep(step));
+        path.push_back(SearchRecord::treeStep(step));
+      }
+    }
+  }
 
   // Ids in the dialogue's form: each followed by ", ".
   static void ids(TextOut& out, std::vector<int>::const_iterator begin,

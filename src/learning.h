@@ -22,9 +22,10 @@
 #include "text_out.h"
 #include "walk_check.h"
 
-// What the options add after the printed order: the walk, Kahn's algorithm, the verdict on an
-// answer and the picture, each a block of its own after a blank line. All but Kahn's are told
-// from the one search's record.
+// What the options add after the printed order: the walk, Kahn's algorithm, the verdicts on an
+// answer, a walk and a cycle, and the picture, each a block of its own after a blank line, all
+// told from the one search's record (Kahn's algorithm reads its in-degrees off it, and follows
+// the lists itself).
 class LearningMode {
  public:
   // `_walk`: the --check-walk file as read before the dialogue (empty without the option).
@@ -42,7 +43,7 @@ class LearningMode {
       }
     }
     if (options.kahn || options.check) {
-      kahn.emplace(g);
+      kahn.emplace(g, record);
     }
   }
 
