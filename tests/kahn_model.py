@@ -120,8 +120,8 @@ def one(command, seed):
     printed_at = out.find("The Topological order is: \n")
     start, end = out.find(HEADER + "\n"), out.find("\n\nCheck: ")
     if printed_at < 0 or start < 0 or end < start:
-        return ["no Kahn block followed by a verdict; status %d, output ends %r"
-                % (r.returncode, out[-300:])]
+        return ["seed %d: no Kahn block followed by a verdict; status %d, output ends %r, "
+                "standard error %r" % (seed, r.returncode, out[-300:], r.stderr[-300:])]
     block = out[start:end].split("\n")
     if block != lines:
         for i, (got, want) in enumerate(zip(block + [None] * len(lines), lines + [None] * len(block))):
