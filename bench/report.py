@@ -93,6 +93,9 @@ Ratio toposort/floor with libc++: **%.3f**.""" % (dialogue_libcxx, ratio_libcxx)
     with open(os.path.join(results, "explain.txt")) as f:
         explain = f.read().strip()
     figure = {k: float(v) for k, v in re.findall(r"^(\w+_ratio) ([\d.]+)$", explain, re.M)}
+    with open(os.path.join(results, "kahn.txt")) as f:
+        kahn = f.read().strip()
+    figure.update({k: float(v) for k, v in re.findall(r"^(\w+_ratio) ([\d.]+)$", kahn, re.M)})
 
     rows = []
     for key, label in SHAPES:
@@ -203,6 +206,26 @@ against writing the same bytes, made beforehand, to the same file in 64 KiB bloc
 Recording costs the search **%.3fx** (at most 1.3x wanted); the explanation costs **%.3fx** the
 time of writing its bytes (at most 2x wanted).
 
+## Kahn's algorithm on a large graph
+
+`bench/kahn_bench`: the block that `--kahn` writes, sent to a file, from counting the in-degrees
+to its last line, against writing the same bytes, made beforehand, to the same file in 64 KiB
+blocks with `write`; and the algorithm alone, writing nothing (in-degrees, queue, and the cycle
+where vertices are left over), as `--check` runs it. Two graphs of 1,000,000 vertices and
+5,000,000 pairs: a random DAG, where every vertex is taken and the block is mostly steps, and
+random pairs, whose cycles leave all but a few thousand vertices over, so that the block is
+mostly in-degrees and vertices left over and costs little to write beside the passes over the
+lists. Medians of 9 interleaved runs:
+
+```text
+%s
+```
+
+On the DAG the block costs **%.3fx** the time of writing its bytes (at most 2x wanted); less the
+algorithm alone, **%.3fx**. With the cycles, **%.3fx**, and less the algorithm **%.3fx**: there
+the block is a ninth of the DAG's bytes, and reading five million list entries scattered over
+memory, twice (in-degrees, and the way back to a cycle), is most of its time.
+
 ## Reading the figures
 
 - Each list grows inside blocks of its own, carved from chunks that the graph owns: 4 nodes
@@ -220,7 +243,9 @@ time of writing its bytes (at most 2x wanted).
   one entry, takes 64 bytes of nodes per entry; the random shapes fill their blocks better, and
   no node carries an allocator's header of its own, as a node allocated by itself would.
 """ % (when, machine(context), "\n".join(rows), dialogue, ratio, libcxx_text, explain,
-       figure["recording_ratio"], figure["explanation_ratio"])
+       figure["recording_ratio"], figure["explanation_ratio"], kahn,
+       figure["random_dag_kahn_ratio"], figure["random_dag_writing_ratio"],
+       figure["random_cyclic_kahn_ratio"], figure["random_cyclic_writing_ratio"])
     # The web page's figures come from its browser test, not from this run: kept as they stand.
     page = os.path.join(docs, "benchmarks.md")
     if os.path.exists(page):

@@ -13,7 +13,7 @@ smoke=false
 [ "${1:-}" = "--smoke" ] && smoke=true
 
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)" --target toposort output_floor graph_bench peak_memory explain_bench >/dev/null
+cmake --build "$build" -j"$(nproc)" --target toposort output_floor graph_bench peak_memory explain_bench kahn_bench >/dev/null
 results=$build/bench-results
 mkdir -p "$results"
 
@@ -49,6 +49,7 @@ if $smoke; then
       --vertices 100 --pairs 100 --runs 1
   fi
   "$build/bench/explain_bench" 1000 5000 1 "$results/explanation.txt"
+  "$build/bench/kahn_bench" 1000 5000 1 "$results/kahn-block.txt"
   echo "benchmarks ran (smoke sizes; timing not judged)"
   exit 0
 fi
@@ -72,4 +73,6 @@ if $libcxx; then
 fi
 # The walk of --explain sent to a file in the results folder, beside the same bytes written plainly.
 "$build/bench/explain_bench" 1000000 5000000 9 "$results/explanation.txt" | tee "$results/explain.txt"
+# The block of --kahn on the same size of graph, beside its bytes written plainly.
+"$build/bench/kahn_bench" 1000000 5000000 9 "$results/kahn-block.txt" | tee "$results/kahn.txt"
 python3 "$root/bench/report.py" "$results" "$root/docs"

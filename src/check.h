@@ -17,21 +17,28 @@ class AnswerCheck {
  public:
   static constexpr int wrongStatus = 3;
 
-  // `_backEdge`: the back edge the search met first, {-1, -1} without a cycle.
+  // `_backEdge`: the back edge the search met first, {-1, -1} without a cycle. `_kahnOrder`:
+  // the order Kahn's algorithm gives.
   AnswerCheck(Graph* _g, const SearchStory& _story, const std::vector<int>& _printed,
-              std::pair<int, int> _backEdge)
-      : g(_g), story(_story), printed(_printed), backEdge(_backEdge) {}
+              std::pair<int, int> _backEdge, const std::vector<int>& _kahnOrder)
+      : g(_g), story(_story), printed(_printed), backEdge(_backEdge), kahnOrder(_kahnOrder) {}
 
   // Writes the verdict; returns 0 for a topological order, wrongStatus otherwise.
   int write(TextOut& out, const std::vector<Options::AnswerId>& answer) const {
     std::string reason = firstReason(answer);
     if (reason.empty()) {
-      bool same = answer.size() == printed.size() &&
-                  std::equal(printed.begin(), printed.end(), answer.begin(),
-                             [](int v, const Options::AnswerId& a) { return v == a.value; });
+      bool same = isAnswer(printed, answer);
       out << "Check: your order is a topological order of this graph, "
           << (same ? "and it is the one printed above.\n"
                    : "though not the one printed above: a graph can have several.\n");
+      // The two algorithms side by side: which of them, if either, gives this order.
+      bool kahns = isAnswer(kahnOrder, answer);
+      out << "Which order: "
+          << (same ? (kahns ? "the depth-first one printed above, and Kahn's (see --kahn) too.\n"
+                            : "the depth-first one printed above, not Kahn's (see --kahn).\n")
+                   : (kahns ? "Kahn's (see --kahn), not the depth-first one printed above.\n"
+                            : "neither the depth-first one printed above nor Kahn's (see "
+                              "--kahn), another topological order.\n"));
       return 0;
     }
     out << "Check: your order is not a topological order: " << reason << ".\n";
@@ -49,6 +56,14 @@ class AnswerCheck {
   std::pair<int, int> backEdge;
   // Backward edges named before "and N more".
   static constexpr long long shownBackwards = 10;
+  const std::vector<int>& kahnOrder;
+
+  static bool isAnswer(const std::vector<int>& order,
+                       const std::vector<Options::AnswerId>& answer) {
+    return answer.size() == order.size() &&
+           std::equal(order.begin(), order.end(), answer.begin(),
+                      [](int v, const Options::AnswerId& a) { return v == a.value; });
+  }
 
   // Empty when the answer is a topological order. The reasons are tried in this order: an id
   // that is no vertex, a vertex left out, a vertex given twice, the edges placed backwards

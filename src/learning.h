@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <stack>
 #include <utility>
 #include <vector>
@@ -16,13 +17,15 @@
 #include "dot.h"
 #include "explain.h"
 #include "graph.h"
+#include "kahn.h"
 #include "options.h"
 #include "text_out.h"
 #include "walk_check.h"
 
-// What the options add after the printed order: the walk, the verdicts on an answer, a walk
-// and a cycle, and the picture, each a block of its own after a blank line, all told from the
-// one search's record.
+// What the options add after the printed order: the walk, Kahn's algorithm, the verdicts on an
+// answer, a walk and a cycle, and the picture, each a block of its own after a blank line, all
+// told from the one search's record (Kahn's algorithm reads its in-degrees off it, and follows
+// the lists itself).
 class LearningMode {
  public:
   // `_walk`: the --check-walk file as read before the dialogue (empty without the option).
@@ -39,25 +42,32 @@ class LearningMode {
         backEdge = backEdges.named.front();
       }
     }
+    if (options.kahn || options.check) {
+      kahn.emplace(g, record);
+    }
   }
 
   // Writes everything after the order; returns the run's status so far: 0, 1 when the picture
   // couldn't be written, AnswerCheck::wrongStatus for a wrong answer, walk or cycle.
-  int write() const {
+  int write() {
     int status = 0;
     {
       TextOut out(std::cout.rdbuf());
-      if (options.explain || options.check || !options.walkFile.empty() || options.checkCycle ||
-          options.dotFile == "-") {
+      if (options.explain || options.kahn || options.check || !options.walkFile.empty() ||
+          options.checkCycle || options.dotFile == "-") {
         out << '\n';  // the order's line ends here; each block follows after a blank line
       }
       if (options.explain) {
         out << '\n';
         story.write(out);
       }
+      if (options.kahn) {
+        out << '\n';
+        kahn->write(out);
+      }
       if (options.check) {
         out << '\n';
-        status = AnswerCheck(g, story, printed, backEdge).write(out, options.answer);
+        status = AnswerCheck(g, story, printed, backEdge, kahn->order()).write(out, options.answer);
       }
       if (!options.walkFile.empty()) {
         out << '\n';
@@ -90,6 +100,8 @@ class LearningMode {
   std::vector<int> printed;
   SearchStory::BackEdges backEdges;
   std::pair<int, int> backEdge;  // the first of them, {-1, -1} without a cycle
+  // The in-degrees counted; run by its block, or by the verdict, which needs Kahn's order.
+  std::optional<KahnOrder> kahn;
 
   // The picture into its file; a file that can't be written is named on standard error.
   bool writePicture() const {

@@ -21,6 +21,7 @@ class Options {
   bool help = false;
   bool version = false;
   bool explain = false;
+  bool kahn = false;
   bool check = false;
   std::vector<AnswerId> answer;  // the --check ORDER, in the order given
   std::string dotFile;           // empty: no picture; "-": standard output
@@ -44,6 +45,8 @@ class Options {
         version = true;
       } else if (arg == "--explain") {
         explain = true;
+      } else if (arg == "--kahn") {
+        kahn = true;
       } else if (takesValue(arg, "--check", argc, argv, i)) {
         check = readIds(value, "answer for --check", false, answer);
       } else if (takesValue(arg, "--check-walk", argc, argv, i)) {
@@ -65,7 +68,7 @@ class Options {
         std::size_t equals = arg.find('=');
         if (arg.compare(0, 2, "--") == 0 && equals != std::string::npos &&
             (arg.compare(0, equals, "--help") == 0 || arg.compare(0, equals, "--version") == 0 ||
-             arg.compare(0, equals, "--explain") == 0)) {
+             arg.compare(0, equals, "--explain") == 0 || arg.compare(0, equals, "--kahn") == 0)) {
           error = "option '" + arg.substr(0, equals) + "' doesn't allow an argument";
         } else if (arg.compare(0, 2, "--") == 0 || arg.size() > 2) {
           error = "unrecognized option '" + arg + "'";
@@ -78,7 +81,7 @@ class Options {
 
   // Whether the run goes beyond the plain dialogue, so that the search has to be recorded.
   bool learning() const {
-    return explain || check || !dotFile.empty() || !walkFile.empty() || checkCycle;
+    return explain || kahn || check || !dotFile.empty() || !walkFile.empty() || checkCycle;
   }
 
   static const char* usageHint() { return "Try 'toposort --help' for more information."; }
@@ -94,8 +97,12 @@ class Options {
            "      --explain      the walk of the search: each vertex entered (d=time) and\n"
            "                       finished (f=time), each edge looked at with its class\n"
            "                       (tree, back, forward, cross), and a cycle if there is one\n"
+           "      --kahn         Kahn's algorithm, the other topological sort, step by step:\n"
+           "                       in-degrees, a first-in-first-out queue, its order, and the\n"
+           "                       vertices left over by a cycle, with one cycle among them\n"
            "      --check ORDER  whether ORDER, your answer (ids separated by blanks and/or\n"
-           "                       commas), is a topological order of the graph entered\n"
+           "                       commas), is a topological order of the graph entered,\n"
+           "                       and if so whether it is the depth-first one or Kahn's\n"
            "      --check-walk FILE\n"
            "                     whether FILE, the search as you worked it by hand, is the\n"
            "                       one run: a walk in the form of --explain, or a table of\n"

@@ -62,6 +62,47 @@ class TextOut {
   }
   void done(char* next) { p = next; }
 
+  // Pieces for lines put together in room(): a literal, whose length the compiler knows, and a
+  // number 0 or more, its digits two at a time as std::to_chars does, but inlined where it is
+  // used, which is most of what writing a short line costs.
+  template <std::size_t N>
+  static char* copy(char* at, const char (&text)[N]) {
+    std::memcpy(at, text, N - 1);
+    return at + N - 1;
+  }
+  static char* number(char* at, int v) {
+    static const char pairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    unsigned u = static_cast<unsigned>(v);
+    int digits = u < 10           ? 1
+                 : u < 100        ? 2
+                 : u < 1000       ? 3
+                 : u < 10000      ? 4
+                 : u < 100000     ? 5
+                 : u < 1000000    ? 6
+                 : u < 10000000   ? 7
+                 : u < 100000000  ? 8
+                 : u < 1000000000 ? 9
+                                  : 10;
+    char* end = at + digits;
+    char* q = end;
+    while (u >= 100) {
+      unsigned two = (u % 100) * 2;
+      u /= 100;
+      *--q = pairs[two + 1];
+      *--q = pairs[two];
+    }
+    if (u >= 10) {
+      *--q = pairs[2 * u + 1];
+      *--q = pairs[2 * u];
+    } else {
+      *--q = static_cast<char>('0' + u);
+    }
+    return end;
+  }
+
   // Writes what is gathered and flushes; false once any write has failed. Nothing is written
   // after a failed write, so the output never has a hole in it.
   bool flush() {

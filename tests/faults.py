@@ -28,9 +28,10 @@ SESSION = b"4\n0 1\n1 2\n0 2\n2 3\n3 3\n-1 -1\n"
 # The sessions whose every allocation is made to fail in turn: (what, arguments, input).
 ALLOCATION_SESSIONS = [
     ("the session", [], SESSION),
-    # The learning mode allocates the search's record, its text block and the picture's flags.
-    ("the session with --explain, --check and --dot -",
-     ["--explain", "--check", "0 1 2 3", "--dot", "-"], SESSION),
+    # The learning mode allocates the search's record, its text block and the picture's flags;
+    # Kahn's algorithm its in-degrees and queue, and for the loop 3 -> 3 its way back to a cycle.
+    ("the session with --explain, --kahn, --check and --dot -",
+     ["--explain", "--kahn", "--check", "0 1 2 3", "--dot", "-"], SESSION),
     # The walk's file is read before the dialogue, and its verdict written after the order.
     ("the session with --check-walk and --check-cycle",
      ["--check-walk", "@WALK@", "--check-cycle", "3 3"], SESSION),

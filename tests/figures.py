@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Redraws the pictures of docs/learn.md into a folder of the build and fails when the .dot files,
-walks or walk tables differ from the committed ones, when docs/learn.md doesn't show the walks
-and tables as they are, or when a PROGRAM that can't be run gives more than one line. Without
+walks (of the search and of Kahn's algorithm) or walk tables differ from the committed ones, when
+docs/learn.md doesn't show the walks and tables as they are, or when a PROGRAM that can't be run gives more than one line. Without
 Graphviz the files are still made and compared, but no picture is drawn, and the test ends as
 skipped (77).
 
@@ -17,7 +17,7 @@ import sys
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 FIGURES = os.path.join(ROOT, "docs", "figures")
 SCRIPT = os.path.join(FIGURES, "make_figures.py")
-MADE = (".dot", "-explain.txt", "-walk.md")
+MADE = (".dot", "-explain.txt", "-walk.md", "-kahn.txt")
 
 
 def compare(outdir, learn):
@@ -38,7 +38,7 @@ def compare(outdir, learn):
                                                    now.splitlines(True), "committed", "made now"))))
         if name.endswith("-walk.md") and now not in learn:
             failures.append("docs/learn.md doesn't hold the walk table %s as made now" % name)
-        if name.endswith("-explain.txt") and "```text\n" + now + "```\n" not in learn:
+        if name.endswith(("-explain.txt", "-kahn.txt")) and "```text\n" + now + "```\n" not in learn:
             failures.append("docs/learn.md doesn't show the walk %s as the program prints it"
                             % name)
     return failures

@@ -12,6 +12,7 @@
 #include "dot.h"
 #include "explain.h"
 #include "graph.h"
+#include "kahn.h"
 #include "options.h"
 #include "test_support.h"
 #include "text_out.h"
@@ -59,7 +60,8 @@ struct Searched {
     std::stringbuf written;
     {
       TextOut out(&written);
-      AnswerCheck(&g, story, printed, {-1, -1}).write(out, answer);
+      KahnOrder kahn(&g, record);
+      AnswerCheck(&g, story, printed, {-1, -1}, kahn.order()).write(out, answer);
     }
     return written.str();
   }

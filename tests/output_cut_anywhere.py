@@ -35,7 +35,7 @@ import transcript_table
 import waiting
 
 CASES = ["walkthrough", "letter-for-id", "bounds-then-duplicate", "count-negative",
-         "explain-and-check", "walk-wrong-cross"]
+         "explain-and-check", "walk-wrong-cross", "kahn-self-loop"]
 WRITE_ERROR = b"toposort: write error on standard output\n"
 PROMPT_END = b" (separated by a space, then return): "
 # Runs that don't end, each of which takes a while to be sure of, before the sweep gives up.

@@ -3,9 +3,9 @@
 the picture and the walk of the worked example of docs/learn.md, one session by keyboard alone,
 the page's layout at two widths, what it teaches (the options, the picture at a phone's width,
 the step-through's labels, path, order and pseudo-code against --explain, play and pause,
-practice judged by --check-walk, every control by keyboard, axe-core in each state), that
-each example of the menu against the native program, a link copied and opened, a broken one and
-one over the limit, pairs added by pointer and keys, the downloads, that nothing is fetched from
+Kahn's step-through against --kahn, practice judged by --check-walk, every control by
+keyboard, axe-core in each state), each example of the menu against the native program, a link
+copied and opened, a broken one and one over the limit, pairs added by pointer and keys, the downloads, that nothing is fetched from
 the network, and the timings: the first prompt after opening the page, the answer to a line at
 pair 1000 of a 1000-vertex session, and 500 lines pasted at once.
 
@@ -16,7 +16,7 @@ SITE is the folder the web build made (build-web/site). The screenshot of the wo
 goes to DIR/web.png, and to PNG as well when given (docs/figures/web.png is made that way); the
 same at a phone's width to web-phone.png beside each. --axe names axe-core's axe.min.js, which the
 accessibility checks inject into the page; --part runs only the named part of the checks of what
-the page teaches (options, layout, walk, practice, focus, axe). --native names the program
+the page teaches (options, layout, walk, kahn, practice, focus, axe). --native names the program
 built for this machine, whose output the examples and downloads must equal. Both default to
 those of the build folder that holds SITE (build-web/tests/native/toposort, and axe-core in
 build-web/web/npm).
@@ -197,13 +197,17 @@ def typeable(data):
 
 
 def ui_arguments(args):
-    """The checkboxes and the field that give exactly these arguments, or None."""
-    explain = args[:1] == ["--explain"]
-    rest = args[1:] if explain else args
+    """The checkboxes and the field that give exactly these arguments (in the order the page
+    puts them: --explain, --kahn, --check ORDER), or None."""
+    rest = list(args)
+    ticked = []
+    for option in ("--explain", "--kahn"):
+        ticked.append(rest[:1] == [option])
+        rest = rest[1:] if ticked[-1] else rest
     if not rest:
-        return explain, None
+        return ticked[0], ticked[1], None
     if len(rest) == 2 and rest[0] == "--check" and rest[1]:
-        return explain, rest[1]  # (an empty box is no --check)
+        return ticked[0], ticked[1], rest[1]  # (an empty box is no --check)
     return None
 
 
@@ -224,11 +228,13 @@ def run_case(page, case, use_button):
         page.js("return toposortPage.setArguments(arguments[0]);", case.args)
         set_order(page, "")
         page.set_checkbox("opt-explain", False)
+        page.set_checkbox("opt-kahn", False)
     else:
         page.js("return toposortPage.setArguments(null);")
-        explain, order = ui
+        explain, kahn, order = ui
         set_order(page, order or "")
         page.set_checkbox("opt-explain", explain)
+        page.set_checkbox("opt-kahn", kahn)
     page.element("restart").click()
     page.idle()
     if not typeable(case.input):
@@ -282,6 +288,7 @@ def transcript_table_checks(page, checks, table, only):
             case.name, " ".join(case.args) + ": " if case.args else "", how), "\n".join(problems))
     page.js("return toposortPage.setArguments(null);")
     page.set_checkbox("opt-explain", False)
+    page.set_checkbox("opt-kahn", False)
     set_order(page, "")
     print("     cases fed as bytes, for bytes a text field can't hold: " + (", ".join(fed) or "none"))
 
@@ -506,8 +513,9 @@ def link_checks(page, checks, origin):
     broken link and one over the limit say so and start afresh."""
     whole = lambda: page.pane(without=())  # noqa: E731
     sessions = [
-        # The cycle example with --explain, the input ended.
+        # The cycle example with --explain and --kahn, the input ended.
         (True, lambda: (page.set_checkbox("opt-explain", True),
+                        page.set_checkbox("opt-kahn", True),
                         page.js("document.getElementById('example').selectedIndex = 1;"),
                         page.element("example-type").click())),
         # Halfway through the entry, a word and a blank in it, --check given an order.
@@ -544,7 +552,8 @@ def link_checks(page, checks, origin):
                                               len(link) - link.index("#") - 1,
                                               ", from the web server too" if served else ""),
                      "before %r\nafter %r\nserved %r" % (before[1:], after[1:], served))
-        page.js("document.getElementById('opt-explain').checked = false;")
+        page.js("document.getElementById('opt-explain').checked = false;"
+                "document.getElementById('opt-kahn').checked = false;")
     limit = page.js("return site.link.LIMIT;")
     fresh = "How many nodes do you want in your graph(ex: 3)? "
     for fragment, want in (("in=3.0_1.%ZZ", "can't be read"),
@@ -671,12 +680,13 @@ def download_checks(page, checks, native):
 ALL_CLASSES = "4\n0 1\n1 2\n0 2\n2 0\n3 1\n-1 -1\n"  # a tree, a back, a forward and a cross edge
 
 
-def session(page, text, explain=False, order=None):
+def session(page, text, explain=False, order=None, kahn=False):
     """A fresh run of the session `text` (its lines at once, then the end of input), with
-    --explain and --check ORDER as the controls give them."""
+    --explain, --kahn and --check ORDER as the controls give them."""
     page.js("return toposortPage.setArguments(null);")
     set_order(page, order or "")
     page.set_checkbox("opt-explain", explain)
+    page.set_checkbox("opt-kahn", kahn)
     page.element("restart").click()
     page.idle()
     page.js("return toposortPage.feed(arguments[0], true);", list(text.encode()))
@@ -739,7 +749,8 @@ def expected_walk_states(steps):
 
 # The walk stepped with Next from step 0 to its end, and what the page shows at each step.
 WALK_STATES = """
-    const ids = id => (document.getElementById(id).textContent.match(/\\d+/g) || []);
+    const ids = id => { const e = document.getElementById(id);
+                        return e ? (e.textContent.match(/\\d+/g) || []) : null; };
     const states = [];
     toposortPage.walkTo(0);
     for (let i = 0; i <= arguments[0]; i++) {
@@ -750,8 +761,12 @@ WALK_STATES = """
         if (t && t.textContent) labels[g.querySelector('title').textContent] = t.textContent;
       }
       const lit = document.querySelector('#pseudo [aria-current]');
+      const current = document.querySelector('#graph svg .walk-current');
       states.push({position: toposortPage.walkPosition(), labels, path: ids('walk-path'),
-                   order: ids('walk-order'), line: lit ? lit.dataset.step : null});
+                   queue: ids('walk-queue'), order: ids('walk-order'),
+                   line: lit ? lit.dataset.step : null,
+                   current: current ? current.querySelector('title').textContent : null,
+                   text: document.getElementById('walk-line').textContent});
     }
     return states;"""
 
@@ -798,6 +813,18 @@ def options_checks(page, checks):
                  "focus %r then %r; line %r; --explain %s" % (focused, focused_after_untick,
                                                              typed, explain))
     page.element("line").clear()
+    page.element("opt-kahn").click()
+    page.idle()
+    kahn_focus, kahn_command = (driver.switch_to.active_element.get_attribute("id"),
+                                page.element("command").text)
+    page.element("opt-kahn").click()
+    page.idle()
+    checks.check(kahn_focus == "line" and kahn_command == "toposort --kahn"
+                 and driver.switch_to.active_element.get_attribute("id") == "line"
+                 and page.element("command").text == "toposort",
+                 "--kahn: ticking it gives the focus back to the line and 'Runs as:' shows it",
+                 "focus %r, command %r; after unticking %r" % (
+                     kahn_focus, kahn_command, page.element("command").text))
 
     # An empty --check box is no --check: the finished session is not run again with ''.
     session(page, "3\n0 1\n-1 -1\n")
@@ -829,7 +856,8 @@ def options_checks(page, checks):
                                             "0.\n")
                  and verdict_button.endswith("Check: your order is a topological order of this "
                                              "graph, though not the one printed above: a graph "
-                                             "can have several.\n")
+                                             "can have several.\nWhich order: Kahn's (see "
+                                             "--kahn), not the depth-first one printed above.\n")
                  and page.status() == 0
                  and page.element("command").text == "toposort --check '0 2 1'",
                  "the order applies as it is typed (after a pause) and by its button; 'Runs as:'"
@@ -1080,15 +1108,152 @@ def walk_teaching_checks(page, checks):
                  "step while the focus is in a text field", "live %r, %r -> %r" % (live, at, moved))
 
 
+# ---- Kahn's step-through, against the program's --kahn lines ----
+
+KAHN_CYCLE = "4\n0 1\n1 2\n2 3\n3 1\n-1 -1\n"  # 0 taken; 1, 2 and 3 left over on a cycle
+
+
+def kahn_steps(pane):
+    """The steps of the --kahn block in the pane, as tuples, and the lines after its steps."""
+    block = pane.split("\nKahn's algorithm, step by step", 1)[1].split("\n")[1:]
+    steps, rest = [], []
+    for line in block:
+        m = (re.match(r"^(in-degree) of (\d+): (\d+)$", line)
+             or re.match(r"^(queue) at the start: ((?:\d+, )*)$", line)
+             or re.match(r"^(take) (\d+)$", line)
+             or re.match(r"^  (\d+) -> (\d+): in-degree of \2 \d+ -> (\d+)(, \2 joins the "
+                         r"queue)?$", line)
+             or re.match(r"^(Every vertex was taken): ", line)
+             or re.match(r"^(Left over), never at in-degree 0: ((?:\d+, )*)$", line))
+        if not m:
+            rest.append(line)
+        elif m.group(1) in ("queue", "Left over"):
+            steps.append((m.group(1), m.group(2).split(", ")[:-1], line))
+        elif m.group(1).isdigit():
+            steps.append(("edge", (m.group(1), m.group(2), m.group(3), bool(m.group(4))), line))
+        else:
+            steps.append((m.group(1), m.groups()[1:], line))
+    return steps, [l for l in rest if l]
+
+
+def expected_kahn_states(steps):
+    """After each number of steps, as the lines tell them: the in-degree labels, the queue (the
+    start's, then each vertex that joins it, less its front at each take), the order so far,
+    the pseudo-code line lit and what the picture picks out; and where a take is not the
+    queue's front."""
+    degrees, queue, order = {}, [], []
+    states, not_front = [({}, [], [], None, None)], []
+    for kind, what, line in steps:
+        current = None
+        if kind == "in-degree":
+            degrees[what[0]] = "in=" + what[1]
+            lit, current = "indegree", what[0]
+        elif kind == "queue":
+            queue, lit = list(what), "queue"
+        elif kind == "take":
+            if not queue or queue[0] != what[0]:
+                not_front.append(line)
+            queue = queue[1:]
+            order.append(what[0])
+            lit, current = "take", what[0]
+        elif kind == "edge":
+            degrees[what[1]] = "in=" + what[2]
+            if what[3]:
+                queue.append(what[1])
+            lit, current = ("joins" if what[3] else "decrease"), what[0] + "->" + what[1]
+        else:
+            lit = "done" if kind.startswith("Every") else "left"
+        states.append((dict(degrees), list(queue), list(order), lit, current))
+    return states, not_front
+
+
+def kahn_walk_checks(page, checks, name, text):
+    """The session with --kahn ticked, Kahn's step-through at each of its steps against the
+    pane's --kahn lines; the kinds of step seen."""
+    session(page, text, kahn=True)
+    pane = page.pane()
+    steps, rest = kahn_steps(pane)
+    expected, not_front = expected_kahn_states(steps)
+    wrong = []
+    shown = page.js("return toposortPage.walkSteps();")
+    if shown != [line.strip() for _, _, line in steps]:
+        wrong.append("the steps %r, the lines %r" % (shown, steps))
+    states = page.js(WALK_STATES, len(steps))
+    for position, state in enumerate(states):
+        got = (state["position"], state["labels"], state["queue"], state["order"], state["line"],
+               state["current"])
+        if got != (position,) + expected[position]:
+            wrong.append("step %d: %r, expected %r" % (position, got,
+                                                       (position,) + expected[position]))
+    order = re.search(r"^Kahn's order: ((?:\d+, )*)$", pane, re.M).group(1).split(", ")[:-1]
+    # The last step says how the block ends: its cycle and why there is no order, if any.
+    ending = [l for l in rest if l.startswith(("Cycle among them", "So no"))]
+    last = steps[-1][2].strip() + (" \u2014 " + ". ".join(ending) if ending else "")
+    checks.check(steps and not wrong and not not_front and states[-1]["order"] == order
+                 and states[-1]["text"] == last,
+                 "%s, Kahn's step-through: the in-degrees, the queue, the order so far, the "
+                 "pseudo-code line and what is picked out at each of its %d steps as --kahn's "
+                 "lines tell them; each take the queue's front; the order at the end Kahn's "
+                 "order" % (name, len(steps)),
+                 "\n".join(wrong[:5]) + "\ntakes not at the front %r; order %r, at the end %r; "
+                 "last line %r, expected %r" % (not_front, order, states[-1]["order"],
+                                                 states[-1]["text"], last))
+    return {e[3] for e in expected[1:]}
+
+
+def kahn_checks(page, checks):
+    page.viewport(1280, 800)
+    page.open()
+    lines, _ = learn_example()
+    example = "\n".join(lines) + "\n"
+    session(page, example)
+    depth_first = page.js("return toposortPage.walkSteps();")
+    choice = page.js("""const f = document.getElementById('walk-choice');
+        return [f.tagName, f.querySelector('legend').textContent,
+                Array.from(f.querySelectorAll('input[type=radio]'),
+                           r => [r.labels[0].textContent.trim(), r.checked])];""")
+    # Chosen by keyboard: the arrow keys move within the radio group, and don't step.
+    page.element("walk-algorithm-depth-first").send_keys(Keys.ARROW_RIGHT)
+    page.idle()
+    chosen = page.js("""return [document.getElementById('walk-algorithm-kahn').checked,
+        document.activeElement.id, toposortPage.walkPosition(), toposortPage.walkSteps()[0],
+        document.getElementById('pseudo').getAttribute('aria-label'),
+        document.getElementById('practise').parentElement.hidden];""")
+    checks.check(choice == ["FIELDSET", "Step through", [["Depth-first", True], ["Kahn", False]]]
+                 and chosen[:4] == [True, "walk-algorithm-kahn", 0, "in-degree of 0: 0"]
+                 and chosen[4] == "Kahn's algorithm in pseudo-code" and chosen[5],
+                 "the step-through's choice Depth-first | Kahn, a group of radio buttons; the "
+                 "arrow key chooses Kahn at its step 0 (practice, of the depth-first search, "
+                 "out of the way)", "choice %r; after the arrow %r" % (choice, chosen))
+    kinds = kahn_walk_checks(page, checks, "the worked example", example)
+    kinds |= kahn_walk_checks(page, checks, "a cycle", KAHN_CYCLE)
+    lines_of = page.js("""return Array.from(document.querySelectorAll('#pseudo [data-step]'),
+                                            e => e.dataset.step);""")
+    checks.check(kinds == set(lines_of) and len(kinds) == 7,
+                 "Kahn's pseudo-code has a line for each kind of step, lit at its steps: "
+                 + ", ".join(sorted(kinds)), "lit %r; lines %r" % (kinds, lines_of))
+    # Back to the depth-first search: its own walk and pseudo-code again.
+    session(page, example)
+    page.element("walk-algorithm-kahn").send_keys(Keys.ARROW_LEFT)
+    page.idle()
+    back = page.js("""return [toposortPage.walkSteps(),
+        document.getElementById('pseudo').getAttribute('aria-label'),
+        document.getElementById('practise').parentElement.hidden];""")
+    checks.check(back == [depth_first, "The search in pseudo-code", False],
+                 "Depth-first chosen again: its walk and its pseudo-code", repr(back)[:300])
+
+
 def focus_checks(page, checks):
     """Every control reached with Tab, each with a visible focus."""
     page.viewport(1280, 800)
     page.open()
     lines, _ = learn_example()
     session(page, "\n".join(lines) + "\n", explain=True)
+    # (Tab reaches the chosen radio button of a group; the arrow keys the others.)
     controls = page.js("""return Array.from(document.querySelectorAll(
         'button, input, select, [tabindex="0"]')).filter(e => !e.disabled
-        && e.getClientRects().length > 0).map(e => e.id || e.textContent.trim());""")
+        && e.getClientRects().length > 0 && !(e.type === 'radio' && !e.checked))
+        .map(e => e.id || e.textContent.trim());""")
     reached, unseen = [], []
     page.driver.switch_to.active_element.send_keys(Keys.TAB)
     for _ in range(80):
@@ -1142,6 +1307,11 @@ def axe_checks(page, checks, axe_script, practise=None):
         for _ in range(5):
             page.element("walk-next").click()
         run("stepping")
+        page.element("walk-algorithm-depth-first").send_keys(Keys.ARROW_RIGHT)
+        for _ in range(5):
+            page.element("walk-next").click()
+        run("Kahn's step-through")
+        page.element("walk-algorithm-kahn").send_keys(Keys.ARROW_LEFT)
         if practise:
             practise(page)
             run("practising")
@@ -1462,6 +1632,7 @@ PARTS = {
     "options": ("the options", options_checks),
     "layout": ("the layout at 390 and 1280 px", layout_teaching_checks),
     "walk": ("the step-through", walk_teaching_checks),
+    "kahn": ("Kahn's step-through", kahn_checks),
     "practice": ("practice", None),
     "focus": ("every control by keyboard", focus_checks),
     "axe": ("axe-core", None),

@@ -1,5 +1,5 @@
 // The controls of the dialogue: the line and its keys (and lines pasted into it), End input,
-// Start again, and the options (--explain and the --check box).
+// Start again, and the options (--explain, --kahn and the --check box).
 "use strict";
 
 (() => {
@@ -59,12 +59,14 @@
 
   // An option ticked or unticked hands the focus back to the line, so that what is typed next
   // goes to the program rather than to the checkbox.
-  $("opt-explain").addEventListener("change", () => {
-    optionsChanged();
-    if (!lineInput.disabled) {
-      lineInput.focus();
-    }
-  });
+  for (const id of ["opt-explain", "opt-kahn"]) {
+    $(id).addEventListener("change", () => {
+      optionsChanged();
+      if (!lineInput.disabled) {
+        lineInput.focus();
+      }
+    });
+  }
 
   // The --check box: its order applies after a pause in the typing, or at once with its button
   // or Enter; an empty box is no --check. "Runs as:" shows the order as it is typed. An order

@@ -16,7 +16,9 @@
     const steps = [];
     const cycles = [];
     const start = text.indexOf("\nThe search, step by step");
-    for (const line of start >= 0 ? text.slice(start).split("\n") : []) {
+    const end = text.indexOf("\nKahn's algorithm, step by step", start);  // --kahn's, after
+    for (const line of start >= 0 ? text.slice(start, end > start ? end : undefined).split("\n")
+      : []) {
       let m;
       if ((m = EVENT.exec(line))) {
         steps.push({ kind: m[1], vertex: m[2], time: m[3], line: line.trim() });
@@ -120,5 +122,24 @@
       walked.cycles.join(", ") + ", drawn in red.";
   }
 
-  site.walk.register({ name: "Depth-first", parse, pseudocode, lineOf, show, note });
+  function span(cls, text) {
+    const s = document.createElement("span");
+    s.className = "key " + cls;
+    s.textContent = text;
+    return s;
+  }
+
+  // What the picture shows, beside the step's keys.
+  function key() {
+    return ["Vertices: ", span("key-new", "not entered yet"), " ", span("key-open", "on the path"),
+      " ", span("key-done", "finished"), ", each with its times (d, then d/f); edges not " +
+      "looked at yet are faint, the rest drawn by class as in the legend."];
+  }
+
+  site.walk.register({
+    name: "Depth-first", parse, pseudocode, lineOf, show, note, key, practise: true,
+    pseudoLabel: "The search in pseudo-code",
+    linesLabel: "The steps, as --explain writes them",
+    before: "Before the search: Next (or \u2192) takes one step of it.",
+  });
 })();

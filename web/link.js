@@ -37,7 +37,7 @@
   }
 
   // The fragment for the session as it stands: "in=" the input, then "end" if it ended,
-  // "explain" and "check=" the order applied if those options are on.
+  // "explain", "kahn" and "check=" the order applied if those options are on.
   function fragment() {
     const parts = ["in=" + encodeBytes(session.input)];
     if (session.ended) {
@@ -45,6 +45,9 @@
     }
     if ($("opt-explain").checked) {
       parts.push("explain");
+    }
+    if ($("opt-kahn").checked) {
+      parts.push("kahn");
     }
     if (session.checkOrder !== "") {
       parts.push("check=" + encodeBytes(site.encoder.encode(session.checkOrder)));
@@ -64,7 +67,7 @@
     }
     const broken = { error: "This link can't be read (it may have been cut short or changed), " +
       "so the page starts afresh." };
-    const link = { input: null, ended: false, explain: false, check: null };
+    const link = { input: null, ended: false, explain: false, kahn: false, check: null };
     for (const part of text.split("&")) {
       const [key, value] = part.split(/=(.*)/s);
       if (key === "in" && value !== undefined && link.input === null) {
@@ -78,8 +81,8 @@
           return broken;
         }
         link.check = site.decoder.decode(order);
-      } else if ((key === "end" || key === "explain") && value === undefined) {
-        link[key === "end" ? "ended" : "explain"] = true;
+      } else if ((key === "end" || key === "explain" || key === "kahn") && value === undefined) {
+        link[key === "end" ? "ended" : key] = true;
       } else {
         return broken;
       }
@@ -114,6 +117,7 @@
       return site.start([], false);
     }
     $("opt-explain").checked = link.explain;
+    $("opt-kahn").checked = link.kahn;
     $("opt-check-order").value = link.check === null ? "" : link.check;
     session.checkOrder = link.check === null ? "" : link.check.trim();
     session.argsOverride = null;

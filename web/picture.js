@@ -437,8 +437,8 @@
       (roots.length ? "; searches started at " + roots.join(", ") : "") + ".";
   }
 
-  // After the order: the program run once more on the same input with --explain and --dot,
-  // for the picture and the walk (the pane keeps the run with the options chosen).
+  // After the order: the program run once more on the same input with --explain, --kahn and
+  // --dot, for the picture and the walks (the pane keeps the run with the options chosen).
   async function showOrder(run) {
     const text = run.output.text(0, run.output.length);
     if (!/\nReady to perform topological sort\n/.test(text)) {
@@ -457,7 +457,8 @@
     picture.busy = true;
     let own;
     try {
-      own = await site.runProgram(["--explain", "--dot=" + PICTURE_FILE], session.input, true);
+      own = await site.runProgram(["--explain", "--kahn", "--dot=" + PICTURE_FILE], session.input,
+                                  true);
     } finally {
       picture.busy = false;
     }
@@ -466,7 +467,8 @@
       return;
     }
     const dotBytes = own.readFile(PICTURE_FILE);
-    const walk = site.walk.parse(own.output.text(0, own.output.length));
+    const walks = site.walk.parse(own.output.text(0, own.output.length));
+    const walk = walks["Depth-first"];
     if (!dotBytes) {
       note("The program wrote no picture.");
       settleIdle();
@@ -492,7 +494,7 @@
       showLegend(parts.legend);
       roomAbove($("graph").querySelector("svg"));
       fitPicture();
-      site.walk.start(walk);
+      site.walk.start(walks);
     }, () => describe("The graph as toposort searched it"));
   }
 

@@ -154,8 +154,11 @@
       begin(walk.state.walked);
     }
   });
-  walk.onStart = (walked) => {
-    if (on()) {
+  // Practice asks the depth-first search's steps (--check-walk judges those): with another
+  // algorithm chosen, its switch is out of the way.
+  walk.onStart = (walked, algorithm) => {
+    $("practise").parentElement.hidden = !algorithm.practise;
+    if (on() && algorithm.practise) {
       begin(walked);
     } else {
       end();

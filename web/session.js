@@ -40,6 +40,9 @@
     if ($("opt-explain").checked) {
       args.push("--explain");
     }
+    if ($("opt-kahn").checked) {
+      args.push("--kahn");
+    }
     if (order !== "") {
       args.push("--check", order);
     }

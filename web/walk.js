@@ -1,43 +1,108 @@
 // The step-through: a walk of the search that the program wrote, stepped on the --dot picture
 // with Next and Back, Play and Pause, the arrow keys, Home and End, its pseudo-code line lit.
-// What each step shows comes from the algorithm's file (dfs.js for the depth-first search).
+// What each step shows comes from the algorithm's file (dfs.js for the depth-first search,
+// kahn.js for Kahn's algorithm); "Step through" chooses among them.
 "use strict";
 
 (() => {
   const { $ } = site;
 
   const walk = {
-    // Each algorithm: {name, parse(text) -> {steps, ...}, pseudocode: [{text, step}],
-    // lineOf(step) -> the step of its pseudo-code line, show(walked, position) paints the
-    // picture and #walk-state, note(walked, position) -> what the last step adds to its line}.
+    // Each algorithm: {name, parse(text) -> {steps, ...} from the program's output, pseudocode:
+    // [{text, step}] and pseudoLabel, linesLabel (what the list of lines is), before (the text
+    // of step 0), key() -> the nodes that tell what the picture shows, lineOf(step) -> the step
+    // of its pseudo-code line, show(walked, position) paints the picture and #walk-state,
+    // note(walked, position) -> what the last step adds to its line, practise: whether practice
+    // asks its steps}.
     algorithms: [],
     algorithm: null,
+    walks: null,  // {name: walked}: each algorithm's walk of the latest run
     state: null,  // {walked, position}: the walk being stepped, or none
     locked: false,  // while practising: the steps are the learner's to find, not to look up
     onStart: null,  // called with each new walk (practice.js)
     clear() {
       stop();
       this.state = null;
+      this.walks = null;
       $("walk").hidden = true;
     },
   };
 
+  // Each algorithm gets a radio button of the choice, the first one chosen.
   function register(algorithm) {
     walk.algorithms.push(algorithm);
+    const input = document.createElement("input");
+    input.type = "radio";
+    input.name = "walk-algorithm";
+    input.id = "walk-algorithm-" + algorithm.name.toLowerCase();
+    input.value = algorithm.name;
+    input.checked = !walk.algorithm;
+    input.addEventListener("change", () => input.checked && choose(algorithm));
+    const label = document.createElement("label");
+    label.append(input, " " + algorithm.name);
+    $("walk-choice").appendChild(label);
     if (!walk.algorithm) {
       walk.algorithm = algorithm;
     }
   }
 
-  // The walk of the program's --explain output, as the chosen algorithm reads it.
+  // The walks of every algorithm in the program's output (--explain and --kahn together).
   function parse(text) {
-    return walk.algorithm.parse(text);
+    const walks = {};
+    for (const algorithm of walk.algorithms) {
+      walks[algorithm.name] = algorithm.parse(text);
+    }
+    return walks;
   }
 
-  function start(walked) {
+  // The walks of a new run, stepped from the start with the algorithm chosen.
+  function start(walks) {
+    walk.walks = walks;
+    begin();
+    if (document.activeElement === document.body || document.activeElement === $("line") ||
+        !document.activeElement) {
+      // Without scrolling: the verdict and the status above stay where the reader sees them.
+      (walk.state.walked.steps.length ? $("walk-next") : $("restart"))
+        .focus({ preventScroll: true });
+    }
+  }
+
+  function choose(algorithm) {
+    walk.algorithm = algorithm;
+    if (walk.walks) {
+      begin();
+    }
+  }
+
+  // What a walk left on the picture, taken away before another one is shown.
+  function cleanPicture() {
+    const picture = site.picture;
+    for (const g of [...picture.nodes.values(), ...picture.edges.values()]) {
+      for (const c of Array.from(g.classList)) {
+        if (c.startsWith("walk-")) {
+          g.classList.remove(c);
+        }
+      }
+    }
+    for (const name of picture.nodes.keys()) {
+      picture.labelAbove(name, "");
+    }
+    for (const name of picture.edges.keys()) {
+      picture.markEdge(name, "");
+    }
+    picture.ring(null);
+    $("walk-state").replaceChildren();
+  }
+
+  function begin() {
     stop();
     const algorithm = walk.algorithm;
+    const walked = walk.walks[algorithm.name];
     walk.state = { walked, position: 0 };
+    cleanPicture();
+    $("pseudo").setAttribute("aria-label", algorithm.pseudoLabel);
+    $("walk-lines").setAttribute("aria-label", algorithm.linesLabel);
+    $("walk-key").replaceChildren(...algorithm.key());
     $("pseudo").replaceChildren(
       ...algorithm.pseudocode.map((line) => {
         const li = document.createElement("li");
@@ -58,15 +123,10 @@
         return li;
       }),
     );
-    $("walk").hidden = walked.steps.length === 0;
+    $("walk").hidden = Object.values(walk.walks).every((w) => w.steps.length === 0);
     walkTo(0);
     if (walk.onStart) {
-      walk.onStart(walked);
-    }
-    if (document.activeElement === document.body || document.activeElement === $("line") ||
-        !document.activeElement) {
-      // Without scrolling: the verdict and the status above stay where the reader sees them.
-      (walked.steps.length ? $("walk-next") : $("restart")).focus({ preventScroll: true });
+      walk.onStart(walked, algorithm);
     }
   }
 
@@ -110,7 +170,7 @@
     $("walk-position").textContent = "Step " + position + " of " + steps.length;
     const line = current
       ? current.line
-      : "Before the search: Next (or \u2192) takes one step of it.";
+      : walk.algorithm.before;
     $("walk-line").textContent = line + walk.algorithm.note(state.walked, position);
     controlsState();
   }
@@ -199,7 +259,7 @@
       return;
     }
     const moves = { ArrowRight: 1, ArrowLeft: -1 };
-    if (event.key in moves) {
+    if (event.key in moves && event.target.type !== "radio") {  // (a radio's arrows choose)
       event.preventDefault();
       stepBy(moves[event.key]);
     } else if (event.key === "Home" || event.key === "End") {

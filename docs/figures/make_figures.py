@@ -3,11 +3,12 @@
 
 usage: make_figures.py PROGRAM [OUTDIR] [--no-render]
 
-Runs PROGRAM with --explain --dot on each session of the page and writes, into OUTDIR
-(docs/figures when not given):
+Runs PROGRAM with --explain --dot, and with --kahn, on each session of the page and writes,
+into OUTDIR (docs/figures when not given):
   NAME.dot          the picture, exactly as the program writes it
   NAME-explain.txt  the walk and its summary, exactly as --explain prints them
   NAME-walk.md      the walk as a table, one row per line of the walk
+  NAME-kahn.txt     Kahn's algorithm step by step, exactly as --kahn prints it
   NAME.png          the picture drawn by Graphviz's dot (not with --no-render)
 Exit status: 0 done; 1 the program failed, or its output isn't what this script can read;
 2 bad usage, or PROGRAM can't be run; 3 Graphviz is needed and missing.
@@ -26,6 +27,7 @@ SESSIONS = {
 }
 HEADING = "The Topological order is: \n"
 WALK_HEADING = "The search, step by step"
+KAHN_HEADING = "Kahn's algorithm, step by step"
 SUMMARY = "Edges: "
 
 ENTER = re.compile(r"^ *enter (\d+) d=(\d+)$")
@@ -95,22 +97,32 @@ def walk_table(lines):
     return "\n".join(rows) + "\n", finished
 
 
-def make(program, name, session, outdir, dot):
-    """Writes the files of one session; returns a line saying what was made."""
-    paths = {ext: os.path.join(outdir, name + ext)
-             for ext in (".dot", "-explain.txt", "-walk.md", ".png")}
+def run_program(command, session):
+    """The standard output of a run that must succeed, saying nothing on standard error."""
     try:
-        run = subprocess.run([program, "--explain", "--dot", paths[".dot"]],
-                             input=session.encode(), capture_output=True, timeout=60)
+        run = subprocess.run(command, input=session.encode(), capture_output=True, timeout=60)
     except OSError as e:
         raise CannotRun(e.strerror or str(e))
     except subprocess.TimeoutExpired:
-        raise Unreadable("the program didn't end within 20 s")
+        raise Unreadable("the program didn't end within 60 s")
     if run.returncode != 0 or run.stderr:
         raise Unreadable("the program ended with status %d%s" % (
             run.returncode, ": " + run.stderr.decode(errors="replace").strip()
             if run.stderr else ""))
-    order, block, lines = read_run(run.stdout.decode())
+    return run.stdout.decode()
+
+
+def make(program, name, session, outdir, dot):
+    """Writes the files of one session; returns a line saying what was made."""
+    paths = {ext: os.path.join(outdir, name + ext)
+             for ext in (".dot", "-explain.txt", "-walk.md", "-kahn.txt", ".png")}
+    order, block, lines = read_run(run_program([program, "--explain", "--dot", paths[".dot"]],
+                                               session))
+    kahn = run_program([program, "--kahn"], session)
+    if KAHN_HEADING not in kahn:
+        raise Unreadable("no Kahn's algorithm in the output of --kahn")
+    with open(paths["-kahn.txt"], "w", encoding="utf-8") as f:
+        f.write(kahn[kahn.index(KAHN_HEADING):])
     table, finished = walk_table(lines)
     # The page reads the order off the walk: the finishing order backwards.
     if finished[::-1] != order:

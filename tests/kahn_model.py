@@ -1,0 +1,180 @@
+#!/usr/bin/env python3
+"""Kahn's algorithm written a second time, plainly, against what --kahn prints.
+
+On seeded random graphs (cycles, self-loops, repeated pairs, pairs out of bounds, vertices
+without edges), the block of --kahn must be, line for line, what this model writes: the same
+in-degrees, queue, steps and order. Where vertices are left over, the cycle the program names
+must be a real cycle of the graph through left-over vertices only, and the one the rule gives:
+from the lowest left-over vertex, step back each time to the lowest left-over vertex with an
+edge into it until a vertex repeats, written in the edges' direction from its lowest id. Each
+run also passes the model's order to --check, whose verdict must say whether it is the
+depth-first order printed, Kahn's, or neither.
+
+usage: kahn_model.py PROGRAM [--graphs N] [--seed S] [--wrapper W] [--jobs N]
+"""
+
+import argparse
+import collections
+import concurrent.futures
+import random
+import shlex
+import subprocess
+import sys
+
+import waiting
+
+HEADER = ("Kahn's algorithm, step by step (in-degree: how many edges come into a vertex; the "
+          "queue is first in, first out):")
+
+
+def random_graph(rng):
+    n = rng.choice([0, 1, 2, 3, rng.randint(1, 8), rng.randint(1, 8), rng.randint(5, 30)])
+    pairs = []
+    for _ in range(rng.randint(0, 3 * n + 2)):
+        a, b = rng.randrange(n + 1), rng.randrange(n + 1)  # now and then out of bounds
+        if rng.random() < 0.4 and a > b:
+            a, b = b, a  # more edges forward, so that many graphs have no cycle
+        pairs.append((a, b))
+    if n > 10 and rng.random() < 0.2:
+        # Many edges into one vertex: in-degrees of two digits.
+        target = rng.randrange(n)
+        pairs += [(a, target) for a in rng.sample(range(n), n // 2)]
+    return n, pairs
+
+
+def lists(n, pairs):
+    """The adjacency lists as the program stores them: in typed order, each id once."""
+    adj = [[] for _ in range(n)]
+    for a, b in pairs:
+        if a < n and b < n and b not in adj[a]:
+            adj[a].append(b)
+    return adj
+
+
+def model(n, adj):
+    """The lines of the block, Kahn's order, the left-over set and the rule's cycle."""
+    degree = [0] * n
+    for u in range(n):
+        for w in adj[u]:
+            degree[w] += 1
+    lines = [HEADER] + ["in-degree of %d: %d" % (v, degree[v]) for v in range(n)]
+    queue = collections.deque(v for v in range(n) if degree[v] == 0)
+    lines.append("queue at the start: " + "".join("%d, " % v for v in queue))
+    order = []
+    while queue:
+        v = queue.popleft()
+        order.append(v)
+        lines.append("take %d" % v)
+        for w in adj[v]:
+            degree[w] -= 1
+            line = "  %d -> %d: in-degree of %d %d -> %d" % (v, w, w, degree[w] + 1, degree[w])
+            if degree[w] == 0:
+                queue.append(w)
+                line += ", %d joins the queue" % w
+            lines.append(line)
+    lines += ["", "Kahn's order: " + "".join("%d, " % v for v in order)]
+    left = sorted(set(range(n)) - set(order))
+    cycle = []
+    if not left:
+        lines.append("Every vertex was taken: the graph has no cycle, and Kahn's order is "
+                     "topological, every edge pointing forward.")
+    else:
+        into = {w: min(u for u in left if w in adj[u]) for w in left}
+        walk, v = [], left[0]
+        while v not in walk:
+            walk.append(v)
+            v = into[v]
+        cycle = list(reversed(walk[walk.index(v):]))
+        low = cycle.index(min(cycle))
+        cycle = cycle[low:] + cycle[:low]
+        lines += ["Left over, never at in-degree 0: " + "".join("%d, " % v for v in left),
+                  "Cycle among them: " + " -> ".join(str(v) for v in cycle + cycle[:1]),
+                  "So no topological order exists: each vertex left over has an edge coming in "
+                  "from another one left over, so none of them can ever be placed first."]
+    return lines, order, left, cycle
+
+
+def real_cycle(text, adj, left):
+    """Whether "a -> b -> ... -> a" goes round a cycle of the graph through left-over vertices."""
+    try:
+        ids = [int(v) for v in text.split(" -> ")]
+    except ValueError:
+        return False
+    ring = ids[:-1]
+    return (len(ids) >= 2 and ids[0] == ids[-1] and len(set(ring)) == len(ring)
+            and all(v in left for v in ring)
+            and all(ids[i + 1] in adj[ids[i]] for i in range(len(ring))))
+
+
+def one(command, seed):
+    rng = random.Random(seed)
+    n, pairs = random_graph(rng)
+    adj = lists(n, pairs)
+    lines, order, left, _ = model(n, adj)
+    session = "%d\n" % n + "".join("%d %d\n" % p for p in pairs) + "-1 -1\n"
+    answer = " ".join(str(v) for v in order)
+    r = subprocess.run(command + ["--kahn", "--check=" + answer], input=session.encode(),
+                       capture_output=True, timeout=waiting.DEADLINE)
+    out = r.stdout.decode("ascii", "replace")
+    problems = []
+    printed_at = out.find("The Topological order is: \n")
+    start, end = out.find(HEADER + "\n"), out.find("\n\nCheck: ")
+    if printed_at < 0 or start < 0 or end < start:
+        return ["seed %d: no Kahn block followed by a verdict; status %d, output ends %r, "
+                "standard error %r" % (seed, r.returncode, out[-300:], r.stderr[-300:])]
+    block = out[start:end].split("\n")
+    if block != lines:
+        for i, (got, want) in enumerate(zip(block + [None] * len(lines), lines + [None] * len(block))):
+            if got != want:
+                problems.append("line %d of the block: %r, the model has %r" % (i + 1, got, want))
+                break
+    cycle_line = [l for l in block if l.startswith("Cycle among them: ")]
+    if left and not (cycle_line and real_cycle(cycle_line[0][len("Cycle among them: "):], adj,
+                                               set(left))):
+        problems.append("no real cycle among the vertices left over: %r" % cycle_line)
+    printed = [int(v) for v in out[printed_at:].split("\n")[1].split(", ") if v]
+    verdict = out[end + 2:].split("\n")
+    if left:
+        expected, status = None, 3
+    else:
+        status = 0
+        expected = "Which order: " + (
+            "the depth-first one printed above, and Kahn's (see --kahn) too." if printed == order
+            else "Kahn's (see --kahn), not the depth-first one printed above.")
+    if r.returncode != status:
+        problems.append("status %d, expected %d" % (r.returncode, status))
+    if expected is not None and (len(verdict) < 2 or verdict[1] != expected):
+        problems.append("verdict %r, expected its second line %r" % (verdict[:2], expected))
+    if problems:
+        problems.insert(0, "seed %d, session %r" % (seed, session))
+    return problems
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("program")
+    parser.add_argument("--graphs", type=int, default=3000)
+    parser.add_argument("--seed", type=int, default=1)
+    parser.add_argument("--wrapper", default="", help="command put in front of the program")
+    parser.add_argument("--jobs", type=int, default=4)
+    args = parser.parse_args()
+    command = shlex.split(args.wrapper) + [args.program]
+    failed = 0
+    cyclic = 0
+    with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
+        seeds = range(args.seed, args.seed + args.graphs)
+        for seed, problems in zip(seeds, pool.map(lambda s: one(command, s), seeds)):
+            rng = random.Random(seed)
+            n, pairs = random_graph(rng)
+            cyclic += bool(model(n, lists(n, pairs))[2])
+            if problems:
+                failed += 1
+                if failed <= 5:
+                    print("FAIL " + "\n  ".join(problems))
+    print("%d of %d graphs (%d with vertices left over) agree with the model"
+          % (args.graphs - failed, args.graphs, cyclic))
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
