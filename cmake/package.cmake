@@ -62,7 +62,11 @@ vertices in the reverse postorder of a depth-first search, which for a graph
 without cycles is a topological order.
 
 The dialogue is fixed byte for byte, so that scripts and graders can compare
-a learner's session with the expected one.")
+a learner's session with the expected one. toposort-grade grades a class's
+programs of the same dialogue against it, with partial credit, a score table
+and the first difference shown.")
+# toposort-grade is a Python 3 script; the program's own libraries come from dpkg-shlibdeps.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS python3)
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # Versioned dependencies, as dpkg-shlibdeps reads them from the binary.

@@ -1,6 +1,6 @@
 #!/bin/sh
 # Checks an installed tree: the program runs a transcript case there, and man finds and renders
-# its page, which lints clean.
+# its page, which lints clean; the grading kit grades it there, and its page lints clean too.
 #   installed_tree.sh PREFIX TRANSCRIPT_TABLE      (PREFIX holds bin/ and share/man/)
 #   installed_tree.sh --install BUILD_DIR TABLE    installs BUILD_DIR into a temporary prefix first
 set -eu
@@ -45,4 +45,24 @@ if [ -n "$warnings" ]; then
   echo "$warnings"
   exit 1
 fi
-echo "the installed program and its page are in order"
+
+# The grading kit beside it, which finds that program as its reference and its own files in
+# share/toposort-grade; and its page.
+if ! graded=$("$prefix/bin/toposort-grade" --only walkthrough,order "$prefix/bin/toposort"); then
+  printf '%s\n' "$graded"
+  echo "FAIL: the installed toposort-grade doesn't pass the installed toposort"
+  exit 1
+fi
+printf '%s\n' "$graded" | tail -n 3
+page=$(man -M "$prefix/share/man" -w toposort-grade)
+case "$page" in
+  "$prefix"/share/man/man1/toposort-grade.1*) echo "man finds $page" ;;
+  *) echo "FAIL: man -w toposort-grade gives '$page'"; exit 1 ;;
+esac
+warnings=$(gzip -dcf "$page" | groff -man -ww -z 2>&1)
+if [ -n "$warnings" ]; then
+  echo "FAIL: groff warns about the page of toposort-grade:"
+  echo "$warnings"
+  exit 1
+fi
+echo "the installed program, the grading kit and their pages are in order"

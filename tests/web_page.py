@@ -1,13 +1,25 @@
 #!/usr/bin/env python3
 """The web page in headless Chromium, driven by Selenium: the transcript table typed into the page,
 the picture and the walk of the worked example of docs/learn.md, one session by keyboard alone,
-the page's layout at two widths, that nothing is fetched from the network, and the two timings:
-the first prompt after opening the page, and the answer to a line in a 200-vertex session.
+the page's layout at two widths, what it teaches (the options, the picture at a phone's width,
+the step-through's labels, path, order and pseudo-code against --explain, play and pause,
+Kahn's step-through against --kahn, practice judged by --check-walk, every control by
+keyboard, axe-core in each state), each example of the menu against the native program, a link
+copied and opened, a broken one and one over the limit, pairs added by pointer and keys, the downloads, that nothing is fetched from
+the network, and the timings: the first prompt after opening the page, the answer to a line at
+pair 1000 of a 1000-vertex session, and 500 lines pasted at once.
 
-usage: web_page.py SITE TABLE [--out DIR] [--screenshot PNG] [--only NAME]
+usage: web_page.py SITE TABLE [--out DIR] [--screenshot PNG] [--only NAME] [--native PROGRAM]
+                  [--axe JS] [--part NAME]...
 
 SITE is the folder the web build made (build-web/site). The screenshot of the worked example
-goes to DIR/web.png, and to PNG as well when given (docs/figures/web.png is made that way).
+goes to DIR/web.png, and to PNG as well when given (docs/figures/web.png is made that way); the
+same at a phone's width to web-phone.png beside each. --axe names axe-core's axe.min.js, which the
+accessibility checks inject into the page; --part runs only the named part of the checks of what
+the page teaches (options, layout, walk, kahn, practice, focus, axe). --native names the program
+built for this machine, whose output the examples and downloads must equal. Both default to
+those of the build folder that holds SITE (build-web/tests/native/toposort, and axe-core in
+build-web/web/npm).
 Exits 77 (skipped) without Selenium, Chromium or its driver.
 """
 
@@ -15,6 +27,7 @@ import argparse
 import difflib
 import http.server
 import os
+import random
 import re
 import shutil
 import statistics
@@ -184,34 +197,44 @@ def typeable(data):
 
 
 def ui_arguments(args):
-    """The checkboxes and the field that give exactly these arguments, or None."""
-    explain = args[:1] == ["--explain"]
-    rest = args[1:] if explain else args
+    """The checkboxes and the field that give exactly these arguments (in the order the page
+    puts them: --explain, --kahn, --check ORDER), or None."""
+    rest = list(args)
+    ticked = []
+    for option in ("--explain", "--kahn"):
+        ticked.append(rest[:1] == [option])
+        rest = rest[1:] if ticked[-1] else rest
     if not rest:
-        return explain, None
-    if len(rest) == 2 and rest[0] == "--check":
-        return explain, rest[1]
+        return ticked[0], ticked[1], None
+    if len(rest) == 2 and rest[0] == "--check" and rest[1]:
+        return ticked[0], ticked[1], rest[1]  # (an empty box is no --check)
     return None
 
 
 def run_case(page, case, use_button):
     """Types the case's input into the page; returns how the arguments and the input got
     there."""
-    ui = ui_arguments(case.args)
+    # (An order that is a usage error is refused by the --check box, and shown beside it: the
+    # page's own check of that is in options_checks.)
+    ui = ui_arguments(case.args) if case.status != 2 else None
     how = "arguments " + ("by the checkboxes" if ui else "by the test hook") + ", " \
         if case.args else ""
-    page.element("opt-check-order").clear()
+    # The files the case reads, in the file system of each of its runs.
+    page.js("toposortPage.setFiles(arguments[0]);",
+            {name: list(data) for name, data in case.infiles.items()})
+    if case.infiles:
+        how += "its file%s by the test hook, " % ("s" if len(case.infiles) > 1 else "")
     if ui is None:
         page.js("return toposortPage.setArguments(arguments[0]);", case.args)
+        set_order(page, "")
         page.set_checkbox("opt-explain", False)
-        page.set_checkbox("opt-check", False)
+        page.set_checkbox("opt-kahn", False)
     else:
         page.js("return toposortPage.setArguments(null);")
-        explain, order = ui
-        if order is not None:
-            page.element("opt-check-order").send_keys(order)
+        explain, kahn, order = ui
+        set_order(page, order or "")
         page.set_checkbox("opt-explain", explain)
-        page.set_checkbox("opt-check", order is not None)
+        page.set_checkbox("opt-kahn", kahn)
     page.element("restart").click()
     page.idle()
     if not typeable(case.input):
@@ -241,9 +264,6 @@ def transcript_table_checks(page, checks, table, only):
     if only:
         cases = [c for c in cases if c.name == only]
     fed = []
-    # The page has no way yet to put a file in its file system before a run.
-    needs_file = [c.name for c in cases if c.infiles]
-    cases = [c for c in cases if not c.infiles]
     for number, case in enumerate(cases):
         how = run_case(page, case, use_button=number % 2 == 1)
         if how.endswith("fed as bytes"):
@@ -268,10 +288,9 @@ def transcript_table_checks(page, checks, table, only):
             case.name, " ".join(case.args) + ": " if case.args else "", how), "\n".join(problems))
     page.js("return toposortPage.setArguments(null);")
     page.set_checkbox("opt-explain", False)
-    page.set_checkbox("opt-check", False)
+    page.set_checkbox("opt-kahn", False)
+    set_order(page, "")
     print("     cases fed as bytes, for bytes a text field can't hold: " + (", ".join(fed) or "none"))
-    print("     cases left out, since they read a file the page can't give them yet: "
-          + (", ".join(needs_file) or "none"))
 
 
 # ---- the worked example of docs/learn.md ----
@@ -380,8 +399,15 @@ def worked_example_checks(page, checks, screenshots):
     page.js("const t = document.getElementById('terminal'); t.scrollTop = t.scrollHeight;")
     for path in screenshots:
         page.driver.save_screenshot(path)
-    checks.check(all(os.path.getsize(p) > 10000 for p in screenshots),
-                 "screenshot of the worked example: " + ", ".join(screenshots))
+    # On a phone, the same step with the picture in view, beside it as web-phone.png.
+    page.viewport(390, 844)
+    page.js("document.querySelector('.picture').scrollIntoView({block: 'start'});")
+    phone = [os.path.join(os.path.dirname(p), "web-phone.png") for p in screenshots]
+    for path in phone:
+        page.driver.save_screenshot(path)
+    page.viewport(1280, 800)
+    checks.check(all(os.path.getsize(p) > 10000 for p in screenshots + phone),
+                 "screenshots of the worked example: " + ", ".join(screenshots + phone))
 
 
 # ---- by keyboard alone ----
@@ -444,6 +470,968 @@ def keyboard_checks(page, checks):
     page.idle()
 
 
+# ---- examples, links, edges by pointer, downloads ----
+
+def native_run(native, data, args=()):
+    import subprocess
+    return subprocess.run([native] + list(args), input=data, capture_output=True, timeout=60)
+
+
+def example_checks(page, checks, native):
+    """Each example of the menu typed into the page: its output is the native program's on the
+    same lines."""
+    page.open()
+    examples = page.js("return toposortPage.examples();")
+    for index, lines in enumerate(examples):
+        page.js("document.getElementById('example').selectedIndex = arguments[0];"
+                "document.getElementById('example').dispatchEvent(new Event('change'));", index)
+        page.element("example-type").click()
+        page.idle()
+        typed = page.js("""return Array.from(document.querySelectorAll('#terminal .typed'),
+                                             e => e.textContent);""")
+        data = "".join(l + "\n" for l in lines).encode()
+        name = page.js("return document.getElementById('example').selectedOptions[0].text;")
+        if not native:
+            checks.check(False, "example %r: no --native program to compare with" % name)
+            continue
+        want = native_run(native, data)
+        problems = []
+        if typed != [l + "\n" for l in lines]:
+            problems.append("lines typed: %r" % typed)
+        if page.pane() != want.stdout.decode():
+            problems.append(differs(want.stdout.decode(), page.pane()))
+        if page.stderr() != want.stderr.decode():
+            problems.append("standard error: " + differs(want.stderr.decode(), page.stderr()))
+        if page.state() != "ended" or page.status() != want.returncode:
+            problems.append("state %s, status %s" % (page.state(), page.status()))
+        checks.check(not problems, "example %r typed: the native program's output, byte for byte"
+                     % name, "\n".join(problems))
+
+
+def link_checks(page, checks, origin):
+    """Copy link, then the link opened in a fresh page: the same pane and the same options; a
+    broken link and one over the limit say so and start afresh."""
+    whole = lambda: page.pane(without=())  # noqa: E731
+    sessions = [
+        # The cycle example with --explain and --kahn, the input ended.
+        (True, lambda: (page.set_checkbox("opt-explain", True),
+                        page.set_checkbox("opt-kahn", True),
+                        page.js("document.getElementById('example').selectedIndex = 1;"),
+                        page.element("example-type").click())),
+        # Halfway through the entry, a word and a blank in it, --check given an order.
+        (False, lambda: [page.type_line(l) for l in ("5", "0 1", "two  3", "4 4")]),
+    ]
+    for ended, make in sessions:
+        page.open()
+        if not ended:
+            set_order(page, "4 0 1 2 3")
+        make()
+        page.idle()
+        before = (whole(), page.state(), page.js("return document.getElementById('command')"
+                                                   ".textContent;"))
+        page.element("copy-link").click()
+        page.wait_for("location.hash.length > 1")
+        link = page.js("return location.href;")
+        page.driver.get("about:blank")
+        page.url, url = link, page.url
+        page.open()
+        after = (whole(), page.state(), page.js("return document.getElementById('command')"
+                                                  ".textContent;"))
+        served = None
+        if not ended:  # the same link from the static web server
+            page.url = origin + "index.html" + link[link.index("#"):]
+            page.requests()
+            page.open()
+            served = whole()
+            if not all(u.startswith((origin, "data:")) for u in page.requests()):
+                served = "a request left the web server's folder"
+        page.url = url
+        checks.check(after == before and (served is None or served == before[0]),
+                     "link round trip (%s, %d characters): a fresh page shows the same pane, "
+                     "state and options%s" % ("input ended" if ended else "during the entry",
+                                              len(link) - link.index("#") - 1,
+                                              ", from the web server too" if served else ""),
+                     "before %r\nafter %r\nserved %r" % (before[1:], after[1:], served))
+        page.js("document.getElementById('opt-explain').checked = false;"
+                "document.getElementById('opt-kahn').checked = false;")
+    limit = page.js("return site.link.LIMIT;")
+    fresh = "How many nodes do you want in your graph(ex: 3)? "
+    for fragment, want in (("in=3.0_1.%ZZ", "can't be read"),
+                           ("in=3.0_1&color=red", "can't be read"),
+                           ("in=" + "_" * limit, "more than the %d" % limit)):
+        page.url = url + "#" + fragment
+        page.driver.get("about:blank")
+        page.open()
+        note = page.element("keep-note").text
+        checks.check(want in note and page.state() == "waiting" and page.pane().endswith(fresh)
+                     and page.js("return site.session.input.length;") == 0,
+                     "a link %s: %r, and the page starts afresh" % (
+                         "over the limit" if "limit" in want or "more" in want else
+                         "that can't be read (#%s)" % fragment, note))
+    # A session too long for a link is told so when copied.
+    page.url = url
+    page.open()
+    page.type_line("3")
+    page.type_line(" " * limit + "0 1")
+    page.element("copy-link").click()
+    note = page.element("keep-note").text
+    checks.check("more than the %d" % limit in note and page.js("return location.hash;") == "",
+                 "Copy link on a session too long for a link: %r" % note)
+
+
+def pointer_checks(page, checks):
+    """During the entry: a pair by two clicks, one let go with Escape, a self-loop by the keys."""
+    page.open()
+    page.type_line("3")
+
+    def vertex(name):
+        return page.driver.find_element(
+            "xpath", "//*[@id='graph']//*[local-name()='g'][contains(@class,'node')]"
+            "[*[local-name()='title']='%s']" % name)
+
+    def typed():
+        return page.js("""return Array.from(document.querySelectorAll('#terminal .typed'),
+                                             e => e.textContent);""")
+
+    vertex("0").click()
+    marked = page.js("return Array.from(document.querySelectorAll('#graph g.node.chosen'), "
+                     "g => g.querySelector('title').textContent);")
+    vertex("1").click()
+    page.idle()
+    nodes, edges = page.picture()
+    checks.check(marked == ["0"] and typed() == ["3\n", "0 1\n"] and [t for t, _ in edges]
+                 == ["0->1"] and page.pane().endswith("0-> 1, \n1-> \n2-> \n\nEnter 2 vertex IDs "
+                                                      "(an edge pair), each between 0 and 2 "
+                                                      "(separated by a space, then return): "),
+                 "a pair by two clicks: 0 marked, then 0 1 typed and answered",
+                 "marked %r, typed %r, edges %r" % (marked, typed(), edges))
+    vertex("2").click()
+    page.driver.switch_to.active_element.send_keys(Keys.ESCAPE)
+    left = page.js("return document.querySelectorAll('#graph g.node.chosen').length;")
+    vertex("1").click()
+    vertex("2").click()
+    page.idle()
+    checks.check(left == 0 and typed() == ["3\n", "0 1\n", "1 2\n"],
+                 "Escape lets go of the vertex chosen: the next two clicks make the pair",
+                 "marked after Escape: %d, typed %r" % (left, typed()))
+    page.js("arguments[0].focus();", vertex("2"))
+    page.driver.switch_to.active_element.send_keys(Keys.ENTER)
+    page.driver.switch_to.active_element.send_keys(Keys.ENTER)
+    page.idle()
+    nodes, edges = page.picture()
+    checks.check(typed()[-1] == "2 2\n" and "2->2" in [t for t, _ in edges],
+                 "by the keys: a vertex focused, Enter twice, the self-loop 2 2",
+                 "typed %r, edges %r" % (typed(), edges))
+    page.type_line("-1 -1")
+    vertex("0").click()
+    checks.check(typed()[-1] == "-1 -1\n" and page.state() == "ended",
+                 "after the entry a click types nothing")
+
+
+def download_checks(page, checks, native):
+    """Each download of the worked example: the bytes the program wrote, the input typed, the
+    --dot file, the picture."""
+    folder = tempfile.mkdtemp(prefix="toposort-downloads-")
+    page.driver.execute_cdp_cmd("Page.setDownloadBehavior", {"behavior": "allow",
+                                                             "downloadPath": folder})
+    page.open()
+    page.js("document.getElementById('example').selectedIndex = 0;")
+    page.element("example-type").click()
+    page.idle()
+    lines = page.js("return toposortPage.examples()[0];")
+    data = "".join(l + "\n" for l in lines).encode()
+
+    def download(button, name):
+        page.element(button).click()
+        path = os.path.join(folder, name)
+        end = time.monotonic() + 20
+        while not os.path.exists(path) and time.monotonic() < end:
+            time.sleep(0.05)
+        time.sleep(0.2)
+        with open(path, "rb") as f:
+            return f.read()
+
+    output = download("download-output", "toposort-output.txt")
+    typed_input = download("download-input", "toposort-input.txt")
+    hint = page.element("keep-note").text
+    dot = download("download-dot", "toposort.dot")
+    svg = download("download-svg", "toposort-picture.svg").decode()
+    want_dot = None
+    if native:
+        dot_file = os.path.join(folder, "native.dot")
+        want = native_run(native, data, ["--dot=" + dot_file])
+        with open(dot_file, "rb") as f:
+            want_dot = f.read()
+    checks.check(native and output == want.stdout and typed_input == data
+                 and "toposort < toposort-input.txt" in hint,
+                 "downloads: toposort-output.txt is the program's standard output, "
+                 "toposort-input.txt the lines typed, and the page says how to replay it",
+                 "note %r" % hint)
+    nodes, _ = page.picture()
+    checks.check(dot == want_dot and svg.startswith("<?xml") and "<svg" in svg
+                 and all("<title>%s</title>" % n in svg for n in nodes),
+                 "downloads: toposort.dot is the program's --dot file, toposort-picture.svg the "
+                 "picture drawn")
+    shutil.rmtree(folder, ignore_errors=True)
+
+
+# ---- what the page teaches: the options, the layout, the step-through, accessibility ----
+
+ALL_CLASSES = "4\n0 1\n1 2\n0 2\n2 0\n3 1\n-1 -1\n"  # a tree, a back, a forward and a cross edge
+
+
+def session(page, text, explain=False, order=None, kahn=False):
+    """A fresh run of the session `text` (its lines at once, then the end of input), with
+    --explain, --kahn and --check ORDER as the controls give them."""
+    page.js("return toposortPage.setArguments(null);")
+    set_order(page, order or "")
+    page.set_checkbox("opt-explain", explain)
+    page.set_checkbox("opt-kahn", kahn)
+    page.element("restart").click()
+    page.idle()
+    page.js("return toposortPage.feed(arguments[0], true);", list(text.encode()))
+    page.idle()
+
+
+def set_order(page, order):
+    """The --check box holds `order`, applied."""
+    box = page.element("opt-check-order")
+    if box.get_attribute("value") != order:
+        box.clear()
+        if order:
+            box.send_keys(order)
+        page.element("opt-check-apply").click()
+    page.idle()
+
+
+def random_sessions(seed, count):
+    """Sessions of a few random graphs, each with a few pairs twice or out of bounds."""
+    rng = random.Random(seed)
+    sessions = []
+    for _ in range(count):
+        n = rng.randint(5, 9)
+        lines = [str(n)]
+        for _ in range(rng.randint(n, 2 * n)):
+            lines.append("%d %d" % (rng.randrange(n + 1), rng.randrange(n)))
+        sessions.append("\n".join(lines + ["-1 -1", ""]))
+    return sessions
+
+
+def explained_steps(pane):
+    """The walk's lines in the pane's --explain: (kind, vertex or edge, time or class)."""
+    steps = []
+    for line in pane.split("The search, step by step", 1)[1].split("\n"):
+        m = re.match(r"^\s*(enter|finish) (\d+) [df]=(\d+)$", line)
+        e = re.match(r"^\s*(\d+) -> (\d+) (tree|back|forward|cross)\b", line)
+        if m:
+            steps.append((m.group(1), m.group(2), m.group(3)))
+        elif e:
+            steps.append(("edge", e.group(1) + "->" + e.group(2), e.group(3)))
+    return steps
+
+
+def expected_walk_states(steps):
+    """After each number of steps: the time labels of the vertices, the path and the order so
+    far, as the search of those steps leaves them."""
+    labels, path, order, states = {}, [], [], []
+    states.append(({}, [], []))
+    for kind, what, value in steps:
+        if kind == "enter":
+            labels[what] = value
+            path.append(what)
+        elif kind == "finish":
+            labels[what] += "/" + value
+            path.remove(what)
+            order.insert(0, what)
+        states.append((dict(labels), list(path), list(order)))
+    return states
+
+
+# The walk stepped with Next from step 0 to its end, and what the page shows at each step.
+WALK_STATES = """
+    const ids = id => { const e = document.getElementById(id);
+                        return e ? (e.textContent.match(/\\d+/g) || []) : null; };
+    const states = [];
+    toposortPage.walkTo(0);
+    for (let i = 0; i <= arguments[0]; i++) {
+      if (i) document.getElementById('walk-next').click();
+      const labels = {};
+      for (const g of document.querySelectorAll('#graph svg g.node')) {
+        const t = g.querySelector('text.times');
+        if (t && t.textContent) labels[g.querySelector('title').textContent] = t.textContent;
+      }
+      const lit = document.querySelector('#pseudo [aria-current]');
+      const current = document.querySelector('#graph svg .walk-current');
+      states.push({position: toposortPage.walkPosition(), labels, path: ids('walk-path'),
+                   queue: ids('walk-queue'), order: ids('walk-order'),
+                   line: lit ? lit.dataset.step : null,
+                   current: current ? current.querySelector('title').textContent : null,
+                   text: document.getElementById('walk-line').textContent});
+    }
+    return states;"""
+
+
+def walk_label_checks(page, checks, name, text):
+    session(page, text, explain=True)
+    steps = explained_steps(page.pane())
+    expected = expected_walk_states(steps)
+    wrong, kinds = [], set()
+    for position, state in enumerate(page.js(WALK_STATES, len(steps))):
+        labels, path, order = expected[position]
+        want_line = None
+        if position:
+            kind, _, value = steps[position - 1]
+            want_line = value if kind == "edge" else kind
+            kinds.add(want_line)
+        got = (state["position"], state["labels"], state["path"], state["order"], state["line"])
+        if got != (position, labels, path, order, want_line):
+            wrong.append("step %d: %r, expected %r" % (position, got,
+                                                       (position, labels, path, order, want_line)))
+    checks.check(steps and not wrong, "%s: the d/f labels, the path, the order so far and the "
+                 "pseudo-code line at each of its %d steps, as --explain tells them"
+                 % (name, len(steps)), "\n".join(wrong[:5]))
+    return kinds
+
+
+def options_checks(page, checks):
+    page.open()
+    driver = page.driver
+    # Ticking an option gives the line the focus: what is typed next goes to the program.
+    page.element("opt-explain").click()
+    page.idle()
+    focused = driver.switch_to.active_element.get_attribute("id")
+    driver.switch_to.active_element.send_keys("1 2")
+    typed = page.element("line").get_attribute("value")
+    explain = page.element("opt-explain").is_selected()
+    page.element("opt-explain").click()
+    page.idle()
+    focused_after_untick = driver.switch_to.active_element.get_attribute("id")
+    checks.check(focused == "line" and focused_after_untick == "line" and typed == "1 2"
+                 and explain,
+                 "ticking or unticking an option gives the focus back to the line, and typing "
+                 "'1 2' then goes to the line, --explain left as it was",
+                 "focus %r then %r; line %r; --explain %s" % (focused, focused_after_untick,
+                                                             typed, explain))
+    page.element("line").clear()
+    page.element("opt-kahn").click()
+    page.idle()
+    kahn_focus, kahn_command = (driver.switch_to.active_element.get_attribute("id"),
+                                page.element("command").text)
+    page.element("opt-kahn").click()
+    page.idle()
+    checks.check(kahn_focus == "line" and kahn_command == "toposort --kahn"
+                 and driver.switch_to.active_element.get_attribute("id") == "line"
+                 and page.element("command").text == "toposort",
+                 "--kahn: ticking it gives the focus back to the line and 'Runs as:' shows it",
+                 "focus %r, command %r; after unticking %r" % (
+                     kahn_focus, kahn_command, page.element("command").text))
+
+    # An empty --check box is no --check: the finished session is not run again with ''.
+    session(page, "3\n0 1\n-1 -1\n")
+    if page.js("return !!document.getElementById('opt-check');"):
+        page.set_checkbox("opt-check", True)  # (a switch of its own, where the page has one)
+    page.idle()
+    box = page.element("opt-check-order")
+    checks.check(page.status() == 0 and "Check:" not in page.pane()
+                 and page.element("command").text == "toposort"
+                 and box.get_attribute("placeholder") == "type your order",
+                 "an empty --check box: the option is off, 'type your order' the hint",
+                 "status %r, command %r, placeholder %r, pane ends %r" % (
+                     page.status(), page.element("command").text,
+                     box.get_attribute("placeholder"), page.pane()[-120:]))
+
+    # The order applies as it is typed, after a pause; "Runs as:" shows it at once.
+    box.send_keys("1 0 2")
+    command_at_once = page.element("command").text
+    page.wait_for("document.getElementById('terminal').dataset.status === '3'", timeout=10)
+    page.idle()
+    verdict_typed = page.pane()
+    box.send_keys(Keys.BACKSPACE * 5 + "0 2 1")
+    page.element("opt-check-apply").click()
+    page.idle()
+    verdict_button = page.pane()
+    checks.check(command_at_once == "toposort --check '1 0 2'"
+                 and verdict_typed.endswith("Check: your order is not a topological order: the "
+                                            "edge 0 -> 1 points backwards, 1 is placed before "
+                                            "0.\n")
+                 and verdict_button.endswith("Check: your order is a topological order of this "
+                                             "graph, though not the one printed above: a graph "
+                                             "can have several.\nWhich order: Kahn's (see "
+                                             "--kahn), not the depth-first one printed above.\n")
+                 and page.status() == 0
+                 and page.element("command").text == "toposort --check '0 2 1'",
+                 "the order applies as it is typed (after a pause) and by its button; 'Runs as:'"
+                 " shows it at once",
+                 "command at once %r; after typing %r; after the button %r" % (
+                     command_at_once, verdict_typed[-150:], verdict_button[-150:]))
+
+    # A usage error from the box is shown beside it; the session stays as it was.
+    before, status = page.pane(without=()), page.status()
+    box.send_keys(Keys.BACKSPACE * 5 + "3 x 5" + Keys.ENTER)
+    time.sleep(1.5)  # longer than the pause
+    page.idle()
+    error = page.js("const e = document.getElementById('opt-check-error');"
+                    "return e ? e.textContent : null;")
+    described = page.js("""const box = document.getElementById('opt-check-order');
+        return (box.getAttribute('aria-describedby') || '').split(' ').includes('opt-check-error')
+            && box.getAttribute('aria-invalid') === 'true';""")
+    checks.check(page.pane(without=()) == before and page.status() == status
+                 and error == "toposort: invalid answer for --check: 'x' is not a vertex id"
+                 and described,
+                 "a usage error from the --check box is shown beside it, the session's output "
+                 "left as it was",
+                 "error %r, described %r; pane now ends %r" % (
+                     error, described, page.pane(without=())[-200:]))
+    set_order(page, "")
+
+
+def box_of(page, selector):
+    return page.js("""const e = document.querySelector(arguments[0]);
+        if (!e) return null; const r = e.getBoundingClientRect();
+        return [r.left, r.top, r.right, r.bottom];""", selector)
+
+
+def inside(inner, outer, slack=1):
+    return (inner is not None and outer is not None and inner[0] >= outer[0] - slack
+            and inner[1] >= outer[1] - slack and inner[2] <= outer[2] + slack
+            and inner[3] <= outer[3] + slack)
+
+
+# The size in CSS pixels of each text in the picture and its legend, smallest first.
+TEXT_SIZES = """
+    const sizes = [];
+    for (const t of document.querySelectorAll('#graph svg text, .picture .legend-entry')) {
+      if (!t.textContent.trim() || t.getBoundingClientRect().width === 0) continue;
+      if (t instanceof SVGElement) {
+        const size = parseFloat(getComputedStyle(t).fontSize);
+        sizes.push([size * t.getScreenCTM().a, t.textContent]);
+      } else {
+        sizes.push([parseFloat(getComputedStyle(t).fontSize), t.textContent]);
+      }
+    }
+    return sizes.sort((a, b) => a[0] - b[0]);"""
+
+
+def graph_session(n, extra=()):
+    """A chain of n vertices, with a few edges more."""
+    lines = [str(n)] + ["%d %d" % (i, i + 1) for i in range(n - 1)] + list(extra)
+    return "\n".join(lines + ["-1 -1", ""])
+
+
+def layout_teaching_checks(page, checks):
+    lines, _ = learn_example()
+    example = "\n".join(lines) + "\n"
+    page.viewport(390, 844)
+    page.open()
+    session(page, example, explain=True, order="4 5 6 0 3 1 2")
+    # The verdict and the status in view when the run ends.
+    status_box = box_of(page, "#status")
+    last_line = page.js("""const t = document.getElementById('terminal');
+        const range = document.createRange(); range.selectNodeContents(t.lastChild);
+        const rects = range.getClientRects(); const r = rects[rects.length - 1];
+        return [r.left, r.top, r.right, r.bottom];""")
+    screen = [0, 0, 390, 844]
+    checks.check(inside(status_box, screen) and inside(last_line, screen),
+                 "390x844: when the run ends, the --check verdict and the status are in view",
+                 "status %r, the verdict's last line %r" % (status_box, last_line))
+    graph = box_of(page, "#graph")
+    nodes = page.js("""return Array.from(document.querySelectorAll('#graph svg g.node'), g => {
+        const r = g.getBoundingClientRect(); return [r.left, r.top, r.right, r.bottom]; });""")
+    caption = page.js("""const c = document.querySelector('#graph-caption');
+        return c ? [c.textContent, c.scrollWidth <= c.clientWidth] : null;""")
+    fits = page.js("const g = document.getElementById('graph');"
+                   "return g.scrollWidth <= g.clientWidth;")
+    width = page.js("return document.documentElement.scrollWidth;")
+    checks.check(fits and width <= 390 and all(inside(n, graph) for n in nodes)
+                 and caption and caption[0].startswith("Vertices left to right") and caption[1],
+                 "390 px: the picture of the worked example fits its box, every vertex and the "
+                 "title whole, and the page doesn't scroll sideways",
+                 "box %r, vertices %r, caption %r, picture fits %r, page width %r"
+                 % (graph, nodes, caption, fits, width))
+    page.js("toposortPage.walkTo(0);")
+    while not page.element("walk-line").text.startswith("3 -> 2"):
+        page.element("walk-next").click()
+    edge, graph = box_of(page, "#graph svg g.edge.walk-current"), box_of(page, "#graph")
+    checks.check(inside(edge, graph) and 0 <= edge[0] and edge[2] <= 390,
+                 "390 px: the edge looked at (the cross edge 3 -> 2) is within the picture's box "
+                 "and the screen", "edge %r, box %r" % (edge, graph))
+    sizes = page.js(TEXT_SIZES)
+    legend = [s for s in sizes if s[1].strip().lower().startswith(("tree", "back", "forward",
+                                                                  "cross"))]
+    checks.check(legend and min(s for s, _ in legend) >= 12,
+                 "390 px: the legend's words are at least 12 px high",
+                 "legend sizes %r" % legend)
+    # 15 vertices fit the phone's width; 20 can be zoomed and panned, with a hint that says so.
+    session(page, graph_session(15, ["0 14", "3 9"]))
+    fits = page.js("const g = document.getElementById('graph');"
+                   "return g.scrollWidth <= g.clientWidth;")
+    hint_15 = page.js("const h = document.getElementById('graph-hint');"
+                      "return !!h && !h.hidden && h.textContent;")
+    session(page, graph_session(20))
+    pannable = page.js("const g = document.getElementById('graph');"
+                       "return g.scrollWidth > g.clientWidth;")
+    hint = page.js("const h = document.getElementById('graph-hint');"
+                   "return h && !h.hidden && h.getBoundingClientRect().height > 0 ? "
+                   "h.textContent : null;")
+    before = page.js("return document.querySelector('#graph svg').getBoundingClientRect().width;")
+    page.element("zoom-in").click()
+    zoomed = page.js("return document.querySelector('#graph svg').getBoundingClientRect().width;")
+    page.element("zoom-out").click()
+    page.element("zoom-out").click()
+    smaller = page.js("return document.querySelector('#graph svg').getBoundingClientRect().width;")
+    width = page.js("return document.documentElement.scrollWidth;")
+    checks.check(fits and not hint_15 and pannable and hint and zoomed > before > smaller
+                 and width <= 390,
+                 "390 px: 15 vertices fit the width; 20 are panned in their box, a visible hint "
+                 "says so, and the zoom buttons zoom (page width %r)" % width,
+                 "15 fit %r (hint %r); 20 pannable %r, hint %r, widths %r %r %r"
+                 % (fits, hint_15, pannable, hint, before, zoomed, smaller))
+
+    page.viewport(1280, 800)
+    session(page, example, explain=True)
+    sizes = page.js(TEXT_SIZES)
+    session(page, graph_session(15, ["0 14", "3 9"]))
+    sizes_15 = page.js(TEXT_SIZES)
+    fits = page.js("const g = document.getElementById('graph');"
+                   "return g.scrollWidth <= g.clientWidth;")
+    width = page.js("return document.documentElement.scrollWidth;")
+    checks.check(sizes and sizes_15 and sizes[0][0] >= 12 and sizes_15[0][0] >= 12 and fits
+                 and width <= 1280,
+                 "1280 px: every text of the picture is at least 12 px high (the worked example "
+                 "and 15 vertices), and 15 vertices fit without scrolling sideways",
+                 "smallest %r and %r; 15 fit %r; page width %r"
+                 % (sizes[:2], sizes_15[:2], fits, width))
+
+
+def walk_teaching_checks(page, checks):
+    page.viewport(1280, 800)
+    page.open()
+    lines, _ = learn_example()
+    example = "\n".join(lines) + "\n"
+    session(page, example, explain=True)
+    # Step 0: the graph before the search.
+    before = page.js("""
+        const svg = document.querySelector('#graph svg');
+        const nodes = Array.from(svg.querySelectorAll('g.node'))
+            .filter(g => /^\\d+$/.test(g.querySelector('title').textContent));
+        const edges = Array.from(svg.querySelectorAll('g.edge'))
+            .filter(g => !g.classList.contains('legend'));
+        const fills = nodes.map(g => getComputedStyle(g.querySelector('ellipse')).fill);
+        return {walking: svg.classList.contains('walking'),
+                fresh: nodes.every(g => g.classList.contains('walk-new')),
+                faint: edges.every(g => g.classList.contains('walk-unseen')
+                                        && parseFloat(getComputedStyle(g).opacity) < 0.5),
+                fills: Array.from(new Set(fills)),
+                position: document.getElementById('walk-position').textContent};""")
+    checks.check(before["walking"] and before["fresh"] and before["faint"]
+                 and len(before["fills"]) == 1 and before["position"].startswith("Step 0"),
+                 "step 0 shows the graph before the search: every vertex unentered, every edge "
+                 "faint", repr(before))
+    # A root stays a double circle while it is the current vertex.
+    page.element("walk-next").click()
+    ring = page.js("""
+        const g = document.querySelector('#graph svg g.node.walk-current');
+        const rings = Array.from(g.querySelectorAll('ellipse:not(.current-ring)'))
+            .map(e => [parseFloat(e.getAttribute('rx')),
+                       parseFloat(getComputedStyle(e).strokeWidth)])
+            .sort((a, b) => a[0] - b[0]);
+        return {name: g.querySelector('title').textContent, rings};""")
+    rings = ring["rings"]
+    checks.check(ring["name"] == "0" and len(rings) == 2
+                 and (rings[0][1] + rings[1][1]) / 2 < rings[1][0] - rings[0][0],
+                 "a root's double circle stays visible while the vertex is current (enter 0)",
+                 "radius and stroke width of its circles %r" % rings)
+    # The labels, the path, the order and the pseudo-code line at every step.
+    kinds = walk_label_checks(page, checks, "the worked example", example)
+    kinds |= walk_label_checks(page, checks, "a graph with the four classes", ALL_CLASSES)
+    for i, text in enumerate(random_sessions(19, 3)):
+        kinds |= walk_label_checks(page, checks, "random graph %d" % (i + 1), text)
+    lines_of = page.js("""return Array.from(document.querySelectorAll('#pseudo [data-step]'),
+                                            e => [e.dataset.step, e.textContent]);""")
+    checks.check(kinds == {"enter", "tree", "back", "forward", "cross", "finish"}
+                 and {k for k, _ in lines_of} == kinds,
+                 "the pseudo-code has a line for each kind of step, lit at its steps: "
+                 + ", ".join(sorted(kinds)), repr(lines_of))
+    # Edge classes by more than colour: a line style each, and the class's letter once seen.
+    session(page, ALL_CLASSES, explain=True)
+    page.js("toposortPage.walkTo(0);")
+    letters_before = page.js("""return Array.from(document.querySelectorAll(
+        '#graph svg g.edge text.edge-letter'), t => getComputedStyle(t).display !== 'none'
+        && t.getBoundingClientRect().width > 0).filter(x => x).length;""")
+    page.js("toposortPage.walkTo(Infinity);")
+    edges = page.js("""return Array.from(document.querySelectorAll('#graph svg g.edge'))
+        .filter(g => !g.classList.contains('legend')).map(g => {
+          const t = g.querySelector('text.edge-letter');
+          return [g.querySelector('title').textContent,
+                  ['tree', 'back', 'forward', 'cross'].find(c => g.classList.contains(c)),
+                  t && t.getBoundingClientRect().width > 0 ? t.textContent : null,
+                  getComputedStyle(g.querySelector('path')).strokeDasharray];
+        });""")
+    styles = {c: d for _, c, _, d in edges}
+    checks.check(letters_before == 0 and len(edges) == 5
+                 and all(letter == cls[0].upper() for _, cls, letter, _ in edges)
+                 and len(set(styles.values())) == 4,
+                 "each edge looked at shows its class's letter (T, B, F, C), and each class has "
+                 "a line style of its own", "before %r; %r" % (letters_before, edges))
+
+    # Play and pause: paused at first, plays at the speed chosen, pauses at once.
+    session(page, example, explain=True)
+    time.sleep(1.2)
+    still = page.js("return toposortPage.walkPosition();")
+    page.js("const s = document.getElementById('walk-speed');"
+            "s.value = s.options[s.options.length - 1].value;"
+            "s.dispatchEvent(new Event('change'));")
+    page.element("walk-play").click()
+    page.wait_for("toposortPage.walkPosition() >= 3", timeout=10)
+    label_playing = page.element("walk-play").text
+    page.element("walk-play").click()
+    paused_at = page.js("return toposortPage.walkPosition();")
+    time.sleep(1.5)
+    later = page.js("return toposortPage.walkPosition();")
+    checks.check(still == 0 and label_playing.startswith("Pause") and later == paused_at
+                 and page.element("walk-play").text.startswith("Play"),
+                 "Play steps on by itself and Pause stops it; it starts paused",
+                 "at first %r; playing %r; paused at %r, %r later" % (still, label_playing,
+                                                                     paused_at, later))
+    # Each step's text is in a live region; arrow keys don't step while a text field has the
+    # focus.
+    live = page.js("""const e = document.getElementById('walk-line');
+        return !!e.closest('[aria-live="polite"], [role="status"], [role="log"]');""")
+    page.element("opt-check-order").click()
+    at = page.js("return toposortPage.walkPosition();")
+    page.element("opt-check-order").send_keys(Keys.ARROW_RIGHT + Keys.END + "x")
+    moved = page.js("return toposortPage.walkPosition();")
+    page.element("opt-check-order").send_keys(Keys.BACKSPACE)
+    page.idle()
+    checks.check(live and moved == at,
+                 "each step's text is announced (a live region); the arrow keys and End don't "
+                 "step while the focus is in a text field", "live %r, %r -> %r" % (live, at, moved))
+
+
+# ---- Kahn's step-through, against the program's --kahn lines ----
+
+KAHN_CYCLE = "4\n0 1\n1 2\n2 3\n3 1\n-1 -1\n"  # 0 taken; 1, 2 and 3 left over on a cycle
+
+
+def kahn_steps(pane):
+    """The steps of the --kahn block in the pane, as tuples, and the lines after its steps."""
+    block = pane.split("\nKahn's algorithm, step by step", 1)[1].split("\n")[1:]
+    steps, rest = [], []
+    for line in block:
+        m = (re.match(r"^(in-degree) of (\d+): (\d+)$", line)
+             or re.match(r"^(queue) at the start: ((?:\d+, )*)$", line)
+             or re.match(r"^(take) (\d+)$", line)
+             or re.match(r"^  (\d+) -> (\d+): in-degree of \2 \d+ -> (\d+)(, \2 joins the "
+                         r"queue)?$", line)
+             or re.match(r"^(Every vertex was taken): ", line)
+             or re.match(r"^(Left over), never at in-degree 0: ((?:\d+, )*)$", line))
+        if not m:
+            rest.append(line)
+        elif m.group(1) in ("queue", "Left over"):
+            steps.append((m.group(1), m.group(2).split(", ")[:-1], line))
+        elif m.group(1).isdigit():
+            steps.append(("edge", (m.group(1), m.group(2), m.group(3), bool(m.group(4))), line))
+        else:
+            steps.append((m.group(1), m.groups()[1:], line))
+    return steps, [l for l in rest if l]
+
+
+def expected_kahn_states(steps):
+    """After each number of steps, as the lines tell them: the in-degree labels, the queue (the
+    start's, then each vertex that joins it, less its front at each take), the order so far,
+    the pseudo-code line lit and what the picture picks out; and where a take is not the
+    queue's front."""
+    degrees, queue, order = {}, [], []
+    states, not_front = [({}, [], [], None, None)], []
+    for kind, what, line in steps:
+        current = None
+        if kind == "in-degree":
+            degrees[what[0]] = "in=" + what[1]
+            lit, current = "indegree", what[0]
+        elif kind == "queue":
+            queue, lit = list(what), "queue"
+        elif kind == "take":
+            if not queue or queue[0] != what[0]:
+                not_front.append(line)
+            queue = queue[1:]
+            order.append(what[0])
+            lit, current = "take", what[0]
+        elif kind == "edge":
+            degrees[what[1]] = "in=" + what[2]
+            if what[3]:
+                queue.append(what[1])
+            lit, current = ("joins" if what[3] else "decrease"), what[0] + "->" + what[1]
+        else:
+            lit = "done" if kind.startswith("Every") else "left"
+        states.append((dict(degrees), list(queue), list(order), lit, current))
+    return states, not_front
+
+
+def kahn_walk_checks(page, checks, name, text):
+    """The session with --kahn ticked, Kahn's step-through at each of its steps against the
+    pane's --kahn lines; the kinds of step seen."""
+    session(page, text, kahn=True)
+    pane = page.pane()
+    steps, rest = kahn_steps(pane)
+    expected, not_front = expected_kahn_states(steps)
+    wrong = []
+    shown = page.js("return toposortPage.walkSteps();")
+    if shown != [line.strip() for _, _, line in steps]:
+        wrong.append("the steps %r, the lines %r" % (shown, steps))
+    states = page.js(WALK_STATES, len(steps))
+    for position, state in enumerate(states):
+        got = (state["position"], state["labels"], state["queue"], state["order"], state["line"],
+               state["current"])
+        if got != (position,) + expected[position]:
+            wrong.append("step %d: %r, expected %r" % (position, got,
+                                                       (position,) + expected[position]))
+    order = re.search(r"^Kahn's order: ((?:\d+, )*)$", pane, re.M).group(1).split(", ")[:-1]
+    # The last step says how the block ends: its cycle and why there is no order, if any.
+    ending = [l for l in rest if l.startswith(("Cycle among them", "So no"))]
+    last = steps[-1][2].strip() + (" \u2014 " + ". ".join(ending) if ending else "")
+    checks.check(steps and not wrong and not not_front and states[-1]["order"] == order
+                 and states[-1]["text"] == last,
+                 "%s, Kahn's step-through: the in-degrees, the queue, the order so far, the "
+                 "pseudo-code line and what is picked out at each of its %d steps as --kahn's "
+                 "lines tell them; each take the queue's front; the order at the end Kahn's "
+                 "order" % (name, len(steps)),
+                 "\n".join(wrong[:5]) + "\ntakes not at the front %r; order %r, at the end %r; "
+                 "last line %r, expected %r" % (not_front, order, states[-1]["order"],
+                                                 states[-1]["text"], last))
+    return {e[3] for e in expected[1:]}
+
+
+def kahn_checks(page, checks):
+    page.viewport(1280, 800)
+    page.open()
+    lines, _ = learn_example()
+    example = "\n".join(lines) + "\n"
+    session(page, example)
+    depth_first = page.js("return toposortPage.walkSteps();")
+    choice = page.js("""const f = document.getElementById('walk-choice');
+        return [f.tagName, f.querySelector('legend').textContent,
+                Array.from(f.querySelectorAll('input[type=radio]'),
+                           r => [r.labels[0].textContent.trim(), r.checked])];""")
+    # Chosen by keyboard: the arrow keys move within the radio group, and don't step.
+    page.element("walk-algorithm-depth-first").send_keys(Keys.ARROW_RIGHT)
+    page.idle()
+    chosen = page.js("""return [document.getElementById('walk-algorithm-kahn').checked,
+        document.activeElement.id, toposortPage.walkPosition(), toposortPage.walkSteps()[0],
+        document.getElementById('pseudo').getAttribute('aria-label'),
+        document.getElementById('practise').parentElement.hidden];""")
+    checks.check(choice == ["FIELDSET", "Step through", [["Depth-first", True], ["Kahn", False]]]
+                 and chosen[:4] == [True, "walk-algorithm-kahn", 0, "in-degree of 0: 0"]
+                 and chosen[4] == "Kahn's algorithm in pseudo-code" and chosen[5],
+                 "the step-through's choice Depth-first | Kahn, a group of radio buttons; the "
+                 "arrow key chooses Kahn at its step 0 (practice, of the depth-first search, "
+                 "out of the way)", "choice %r; after the arrow %r" % (choice, chosen))
+    kinds = kahn_walk_checks(page, checks, "the worked example", example)
+    kinds |= kahn_walk_checks(page, checks, "a cycle", KAHN_CYCLE)
+    lines_of = page.js("""return Array.from(document.querySelectorAll('#pseudo [data-step]'),
+                                            e => e.dataset.step);""")
+    checks.check(kinds == set(lines_of) and len(kinds) == 7,
+                 "Kahn's pseudo-code has a line for each kind of step, lit at its steps: "
+                 + ", ".join(sorted(kinds)), "lit %r; lines %r" % (kinds, lines_of))
+    # Back to the depth-first search: its own walk and pseudo-code again.
+    session(page, example)
+    page.element("walk-algorithm-kahn").send_keys(Keys.ARROW_LEFT)
+    page.idle()
+    back = page.js("""return [toposortPage.walkSteps(),
+        document.getElementById('pseudo').getAttribute('aria-label'),
+        document.getElementById('practise').parentElement.hidden];""")
+    checks.check(back == [depth_first, "The search in pseudo-code", False],
+                 "Depth-first chosen again: its walk and its pseudo-code", repr(back)[:300])
+
+
+def focus_checks(page, checks):
+    """Every control reached with Tab, each with a visible focus."""
+    page.viewport(1280, 800)
+    page.open()
+    lines, _ = learn_example()
+    session(page, "\n".join(lines) + "\n", explain=True)
+    # (Tab reaches the chosen radio button of a group; the arrow keys the others.)
+    controls = page.js("""return Array.from(document.querySelectorAll(
+        'button, input, select, [tabindex="0"]')).filter(e => !e.disabled
+        && e.getClientRects().length > 0 && !(e.type === 'radio' && !e.checked))
+        .map(e => e.id || e.textContent.trim());""")
+    reached, unseen = [], []
+    page.driver.switch_to.active_element.send_keys(Keys.TAB)
+    for _ in range(80):
+        info = page.js("""const e = document.activeElement;
+            if (!e || e === document.body || e === document.documentElement) return [null];
+            const s = getComputedStyle(e);
+            return [e.id || e.textContent.trim(), s.outlineStyle !== 'none'
+                    && parseFloat(s.outlineWidth) >= 2];""")
+        if info[0] in reached:
+            break
+        if info[0] is not None:  # (past the last control, Tab goes to the page itself)
+            reached.append(info[0])
+            if not info[1]:
+                unseen.append(info[0])
+        page.driver.switch_to.active_element.send_keys(Keys.TAB)
+    missing = [c for c in controls if c not in reached]
+    checks.check(not missing and not unseen,
+                 "every control is reached with Tab (%d), each with a visible focus" % len(reached),
+                 "not reached %r; no visible focus %r" % (missing, unseen))
+
+
+def axe_checks(page, checks, axe_script, practise=None):
+    """axe-core's rules on the page in each of its states at both widths."""
+    if not axe_script:
+        return
+    with open(axe_script, encoding="utf-8") as f:
+        source = f.read()
+    lines, _ = learn_example()
+    example = "\n".join(lines) + "\n"
+
+    def run(state):
+        if not page.js("return !!window.axe;"):
+            page.js(source)
+        result = page.driver.execute_async_script("""
+            const done = arguments[arguments.length - 1];
+            axe.run(document).then(r => done(r.violations.map(v => [v.id, v.impact,
+                v.nodes.length, v.nodes.slice(0, 3).map(n => n.target.join(' '))])),
+                e => done([['axe failed', String(e)]]));""")
+        found.append((state, result))
+
+    for width, height in ((1280, 800), (390, 844)):
+        found = []
+        page.viewport(width, height)
+        page.open()
+        run("opened")
+        page.type_line(lines[0])
+        page.type_line(lines[1])
+        run("during entry")
+        session(page, example, explain=True, order="4 5 6 0 3 1 2")
+        run("after the order")
+        for _ in range(5):
+            page.element("walk-next").click()
+        run("stepping")
+        page.element("walk-algorithm-depth-first").send_keys(Keys.ARROW_RIGHT)
+        for _ in range(5):
+            page.element("walk-next").click()
+        run("Kahn's step-through")
+        page.element("walk-algorithm-kahn").send_keys(Keys.ARROW_LEFT)
+        if practise:
+            practise(page)
+            run("practising")
+        bad = [(state, v) for state, vs in found for v in vs]
+        checks.check(not bad, "axe-core %s at %dx%d: no violation in %s" % (
+            page.js("return axe.version;"), width, height, ", ".join(s for s, _ in found)),
+            "\n".join("%s: %r" % b for b in bad))
+    page.viewport(1280, 800)
+
+
+def practice_wrong_answers(table):
+    """The cases of the table in which a walk is wrong at one step and right elsewhere, by the
+    session they hold: {input: {step: (the wrong line, the program's reason)}}."""
+    planted = {}
+    for case in transcript_table.parse(table):
+        if case.args[:1] != ["--check-walk"] or not case.name.startswith("walk-wrong-"):
+            continue
+        output = case.output.decode()
+        m = re.search(r"^Walk check: wrong at step (\d+);.*\n(Step \1 \(line \1\): .*)$", output,
+                      re.M)
+        if m:
+            walk = case.infiles[case.args[1]].decode().split("\n")
+            step = int(m.group(1))
+            planted.setdefault(case.input.decode(), {})[step] = (walk[step - 1].strip(),
+                                                                  m.group(2), case.name)
+    return planted
+
+
+def practise_answer(page, line):
+    """Answers the question asked with the step `line`, by keyboard alone."""
+    active = page.driver.switch_to.active_element
+    enter = re.match(r"^enter (\d+)", line)
+    edge = re.match(r"^\d+ -> \d+ (tree|back|forward|cross)", line)
+    finish = re.match(r"^finish \d+ f=(\d+)", line)
+    if enter:
+        active.send_keys(enter.group(1) + Keys.ENTER)
+    elif edge:
+        active.send_keys(edge.group(1)[0].upper())
+    else:
+        active.send_keys(finish.group(1) + Keys.ENTER)
+    page.idle()
+
+
+def start_practice(page):
+    box = page.element("practise")
+    if not box.is_selected():
+        box.click()
+    page.idle()
+
+
+def practice_checks(page, checks, table):
+    page.viewport(1280, 800)
+    page.open()
+    groups = practice_wrong_answers(table)
+    checks.check(groups, "the table has walks wrong at one step, to plant as answers: "
+                 + ", ".join(name for plants in groups.values() for _, _, name in plants.values()))
+    for text, plants in groups.items():
+        session(page, text, explain=True)
+        start_practice(page)
+        steps = page.js("return toposortPage.walkSteps();")
+        hidden = page.js("""return getComputedStyle(document.getElementById('walk-lines')).display
+                            === 'none' && document.getElementById('walk-next').disabled
+                            && !document.getElementById('opt-explain').checked;""")
+        page.driver.switch_to.active_element.send_keys(Keys.ARROW_RIGHT)
+        moved = page.js("return toposortPage.walkPosition();")
+        shown_at = max(set(range(1, len(steps) + 1)) - set(plants))  # "Show me" there
+        clicked_at = min(i for i in range(2, len(steps) + 1) if i not in plants and i != shown_at
+                         and steps[i - 1].startswith("enter"))  # a vertex clicked there
+        judged, wrong_kinds = [], []
+        for number, line in enumerate(steps, 1):
+            question = page.element("practice-question").text
+            if number in plants:
+                answer, reason, name = plants[number]
+                practise_answer(page, answer)
+                verdict = page.element("practice-verdict").text
+                wrong_kinds.append(name)
+                if verdict != "%s The step: %s." % (reason, line):
+                    judged.append("%s, step %d (%s): %r shown, the program says %r"
+                                  % (name, number, question, verdict, reason))
+            elif number == shown_at:
+                page.element("practice-show").send_keys(Keys.ENTER)
+                page.idle()
+                if page.element("practice-verdict").text != "Shown: %s." % line:
+                    judged.append("Show me at step %d: %r" % (
+                        number, page.element("practice-verdict").text))
+            else:
+                if number == clicked_at:
+                    vertex = re.match(r"enter (\d+)", line).group(1)
+                    page.js("""for (const g of document.querySelectorAll('#graph svg g.node'))
+                        if (g.querySelector('title').textContent === arguments[0])
+                          g.querySelector('ellipse').dispatchEvent(
+                              new MouseEvent('click', {bubbles: true}));""", vertex)
+                    page.idle()
+                else:
+                    practise_answer(page, line)
+                verdict = page.element("practice-verdict").text
+                if not verdict.startswith("Right. "):
+                    judged.append("step %d (%s), answered %r: %r" % (number, question, line,
+                                                                     verdict))
+            if page.js("return toposortPage.walkPosition();") != number:
+                judged.append("step %d: the picture not at the step" % number)
+        score = page.element("practice-score").text
+        want = "%d of %d right the first time" % (len(steps) - len(plants) - 1, len(steps))
+        checks.check(hidden and moved == 0 and not judged and score == want,
+                     "practice by keyboard alone (a vertex clicked once): %d steps, wrong answers "
+                     "planted (%s) judged as --check-walk judges them, 'Show me' once, the score "
+                     "%r" % (len(steps), ", ".join(wrong_kinds), score),
+                     "walk hidden, --explain off: %r; moved by an arrow to %r; %s; score %r, "
+                     "expected %r" % (hidden, moved, "\n".join(judged), score, want))
+    page.element("practise").click()
+    page.idle()
+
+
+def practise_a_little(page):
+    start_practice(page)
+    steps = page.js("return toposortPage.walkSteps();")
+    practise_answer(page, steps[0])
+    practise_answer(page, "2 -> 1 tree" if steps[1].endswith("tree") else "2 -> 1 cross")
+
+
 # ---- layout, network, timings ----
 
 def layout_checks(page, checks):
@@ -470,26 +1458,61 @@ def first_prompt_timings(page, runs=3):
     return times
 
 
-def answer_timings(page, vertices=200, measured=5):
-    """A session of `vertices` vertices and as many pairs typed, then `measured` more pairs,
+def answer_timings(page, vertices=1000, measured=5):
+    """A session of `vertices` vertices and as many pairs, the last `measured` of them typed,
     each timed from its Enter to the frame that shows the program's answer."""
     page.open()
     pairs = ["%d %d" % ((i * 37 + 11) % vertices, (i * 53 + 7) % vertices)
-             for i in range(vertices + measured)]
-    # The session typed as fast as keys go: the page takes each line in turn.
-    line = page.element("line")
-    for text in [str(vertices)] + pairs[:vertices]:
-        line.send_keys(text + Keys.ENTER)
-    page.idle()
-    for text in pairs[vertices:]:
+             for i in range(vertices)]
+    # The session up to there pasted at once (typing it key by key takes Selenium a minute).
+    paste(page, "\n".join([str(vertices)] + pairs[:-measured]) + "\n")
+    for text in pairs[-measured:]:
         page.type_line(text)
-    page.wait_for("toposortPage.timings.answers.length === %d" % (len(pairs) + 1))
+    page.wait_for("toposortPage.timings.answers.length === %d" % measured)
     answers = page.js("return toposortPage.timings.answers;")
-    draws = page.js("return toposortPage.timings.draws;")
-    listings = page.pane().count("Adjacencies: All Vertices")
+    listings = page.js("""return document.getElementById('terminal').textContent
+                              .split('Adjacencies: All Vertices').length - 1;""")
     if listings != len(pairs):
         raise AssertionError("%d listings for %d pairs typed" % (listings, len(pairs)))
-    return answers[-measured:], draws[-measured:]
+    return answers[-measured:]
+
+
+def paste(page, text):
+    """`text` pasted into the line; the time until the page has shown the last answer, in ms."""
+    return page.driver.execute_async_script("""
+        const done = arguments[arguments.length - 1];
+        const data = new DataTransfer();
+        data.setData('text/plain', arguments[0]);
+        const started = performance.now();
+        document.getElementById('line').dispatchEvent(new ClipboardEvent('paste',
+            {clipboardData: data, bubbles: true, cancelable: true}));
+        toposortPage.idle().then(() => done(performance.now() - started));""", text)
+
+
+def paste_timings(page, vertices=300, lines=500):
+    """A session of `lines` lines pasted into the line at once: the time until the page has
+    shown the program's last answer, the same input run alone (the program's own speed, with no
+    page to show it), and how often the pane and the picture changed meanwhile."""
+    page.open()
+    text = "\n".join([str(vertices)] + ["%d %d" % ((i * 37 + 11) % vertices,
+                                                  (i * 53 + 7) % vertices)
+                                         for i in range(lines - 1)]) + "\n"
+    alone = page.driver.execute_async_script(
+        "toposortPage.runAlone(arguments[0]).then(arguments[arguments.length - 1]);",
+        list(text.encode()))
+    page.js("""window.changes = {pane: 0, picture: 0};
+        new MutationObserver(() => changes.pane++).observe(document.getElementById('terminal'),
+            {childList: true, subtree: true, characterData: true});
+        new MutationObserver(() => changes.picture++).observe(document.getElementById('graph'),
+            {childList: true});""")
+    elapsed = paste(page, text)
+    changes = page.js("return changes;")
+    changes["drawn"] = page.js("return toposortPage.timings.draws.slice(-1)[0];")
+    listings = page.js("""return document.getElementById('terminal').textContent
+                              .split('Adjacencies: All Vertices').length - 1;""")
+    if listings != lines - 1 or page.state() != "waiting":
+        raise AssertionError("%d listings for %d pairs pasted" % (listings, lines - 1))
+    return elapsed, alone, changes
 
 
 def serve(folder):
@@ -507,8 +1530,19 @@ def main():
     parser.add_argument("--out", default=None, help="folder for the screenshot")
     parser.add_argument("--screenshot", help="also save the screenshot here")
     parser.add_argument("--only", help="of the transcript table, only the case of this name")
+    parser.add_argument("--native", help="the program built for this machine, whose output the "
+                        "examples and the downloads are compared with")
+    parser.add_argument("--axe", help="axe-core's axe.min.js, for the accessibility checks")
+    parser.add_argument("--part", action="append", choices=sorted(PARTS),
+                        help="only this part of the checks of what the page teaches")
     args = parser.parse_args()
     sys.stdout.reconfigure(line_buffering=True)
+    # By default those of the build folder that made the site.
+    build = os.path.dirname(os.path.abspath(args.site))
+    for name, path in (("native", ("tests", "native", "toposort")),
+                       ("axe", ("web", "npm", "node_modules", "axe-core", "axe.min.js"))):
+        if getattr(args, name) is None and os.path.exists(os.path.join(build, *path)):
+            setattr(args, name, os.path.join(build, *path))
 
     if webdriver is None or not os.path.exists(CHROMIUM) or not os.path.exists(CHROMEDRIVER):
         print("skipped: the browser test needs python3-selenium, chromium and chromium-driver")
@@ -540,6 +1574,9 @@ def main():
         # Everything else from file://, as a learner opens a downloaded folder.
         page = Page(driver, "file://" + index)
         page.viewport(1280, 800)
+        if args.part:
+            teaching_checks(page, checks, args.part, args.axe, args.table)
+            return finish(checks)
         prompts = first_prompt_timings(page)
         layout_checks(page, checks)
         checks.section("the transcript table")
@@ -549,26 +1586,76 @@ def main():
             worked_example_checks(page, checks, screenshots)
             checks.section("by keyboard alone")
             keyboard_checks(page, checks)
-            checks.section("a 200-vertex session")
-            answers, draws = answer_timings(page)
+            teaching_checks(page, checks, sorted(PARTS), args.axe, args.table)
+            checks.section("examples, links, pointer, downloads")
+            example_checks(page, checks, args.native)
+            link_checks(page, checks, origin)
+            pointer_checks(page, checks)
+            download_checks(page, checks, args.native)
+            checks.section("a 1000-vertex session, and 500 lines pasted")
+            answers = answer_timings(page)
+            pasted, alone, changes = paste_timings(page)
             urls = page.requests()
-            checks.check(all(u.startswith("file:") or u.startswith("data:") for u in urls),
+            local = ("file:", "data:", "blob:", "about:blank")
+            checks.check(all(u.startswith(local) for u in urls),
                          "from file://: no request leaves the folder (%d requests)" % len(urls),
-                         "\n".join(u for u in urls if not u.startswith(("file:", "data:"))))
+                         "\n".join(u for u in urls if not u.startswith(local)))
             checks.check(max(prompts) < 1000, "first prompt shown %s ms after opening the page"
                          % ", ".join("%.0f" % t for t in prompts))
             checks.check(statistics.median(answers) < 100,
-                         "answer to a line in a 200-vertex session after its 200th pair: "
-                         "median %.1f ms, at most %.1f ms (%d lines); its picture drawn in "
-                         "%.0f ms more" % (statistics.median(answers), max(answers), len(answers),
-                                          statistics.median(draws)))
+                         "answer to a line in a 1000-vertex session at its pairs 996 to 1000: "
+                         "median %.1f ms, at most %.1f ms" % (statistics.median(answers),
+                                                              max(answers)))
+            # At the program's own speed: what the page adds is bounded, and the pane and the
+            # picture change a few times a second, not once a line.
+            seconds = pasted / 1000
+            checks.check(pasted < 2 * alone + 1000 and changes["pane"] <= 5 * seconds + 5
+                         and changes["picture"] <= 5 * seconds + 5,
+                         "500 lines pasted at once: answered and drawn in %.0f ms (the program "
+                         "alone on them: %.0f ms; Graphviz's drawing: %.0f ms); the pane changed "
+                         "%d times, the picture %d" % (pasted, alone, changes["drawn"],
+                                                      changes["pane"], changes["picture"]))
     finally:
         driver.quit()
         server.shutdown()
         shutil.rmtree(profile, ignore_errors=True)
+    return finish(checks)
+
+
+def finish(checks):
     checks.section("done")
     print("%d passed, %d failed" % (checks.passed, checks.failed))
     return 1 if checks.failed else 0
+
+
+PARTS = {
+    "options": ("the options", options_checks),
+    "layout": ("the layout at 390 and 1280 px", layout_teaching_checks),
+    "walk": ("the step-through", walk_teaching_checks),
+    "kahn": ("Kahn's step-through", kahn_checks),
+    "practice": ("practice", None),
+    "focus": ("every control by keyboard", focus_checks),
+    "axe": ("axe-core", None),
+}
+
+
+def teaching_checks(page, checks, parts, axe_script, table):
+    for name in sorted(parts, key=list(PARTS).index):
+        title, run = PARTS[name]
+        checks.section(title)
+        try:
+            if name == "axe":
+                if not axe_script:
+                    checks.check(False, "axe-core: no --axe script given")
+                else:
+                    axe_checks(page, checks, axe_script, practise_a_little)
+            elif name == "practice":
+                practice_checks(page, checks, table)
+            else:
+                run(page, checks)
+        except Exception as e:  # a part that stops halfway is a failure, and the next one runs
+            checks.check(False, "%s: stopped by %s" % (title, type(e).__name__),
+                         str(e).split("\n")[0])
 
 
 if __name__ == "__main__":

@@ -1,0 +1,299 @@
+#!/usr/bin/env python3
+"""Tests of the grading kit, toposort-grade, on stand-in students: one small program of the
+dialogue built once without a fault and once with each known fault (stand_in_student.cpp).
+
+usage: grade_kit.py KIT STAND_INS PART [--jobs N]
+
+KIT is the build's toposort-grade, with the reference toposort beside it; STAND_INS the folder
+of the stand-ins, named after their faults. PART is one of
+  self     the reference graded against itself passes every case in every mode
+  modes    each stand-in is graded as its fault deserves in each mode
+  shrink   a wrong order shrinks to a session of a few pairs at most
+  hangs    a program that sleeps is stopped at once, one that spins at the time limit, and
+           either costs at most 3 hangs before its other cases are given up
+  outputs  the CSV, Gradescope's results.json, --build, and the exit statuses
+"""
+
+import argparse
+import csv
+import json
+import os
+import re
+import subprocess
+import sys
+import tempfile
+import time
+
+MODES = ["exact", "trailing", "tokens"]
+# Whether each stand-in passes every case in exact, trailing and tokens mode.
+PASSES = {
+    "none": (True, True, True),
+    "missing_blank": (False, True, True),
+    "crlf": (False, True, True),
+    "extra_newline": (False, True, True),
+    "prompt_newline": (False, False, True),
+    "descending_roots": (False, False, False),
+    "no_duplicate_message": (False, False, False),
+    "crash_on_zero": (False, False, False),
+    "endless_output": (False, False, False),
+}
+
+failures = []
+
+
+def check(condition, what):
+    if not condition:
+        failures.append(what)
+        print("FAIL: " + what)
+
+
+class Kit:
+    def __init__(self, path, stand_ins, jobs):
+        self.path, self.stand_ins, self.jobs = path, stand_ins, jobs
+        self.folder = tempfile.mkdtemp(prefix="grade_kit.")
+        self.reference = os.path.join(os.path.dirname(path), "toposort")
+
+    def student(self, fault):
+        return os.path.join(self.stand_ins, fault)
+
+    def class_folder(self, faults):
+        """A folder of the class, one folder per stand-in that holds it as `toposort`."""
+        top = tempfile.mkdtemp(dir=self.folder)
+        for fault in faults:
+            os.mkdir(os.path.join(top, fault))
+            os.symlink(self.student(fault), os.path.join(top, fault, "toposort"))
+        return [os.path.join(top, fault) for fault in faults]
+
+    def run(self, *args):
+        start = time.monotonic()
+        done = subprocess.run([sys.executable, self.path, "--jobs", str(self.jobs)] + list(args),
+                              stdin=subprocess.DEVNULL, capture_output=True, timeout=600)
+        return (done.returncode, done.stdout.decode("utf-8"), done.stderr.decode("utf-8"),
+                time.monotonic() - start)
+
+
+def parse_report(text):
+    """{program: {"passed", "total", "fails": [(case, group, head, [lines])], "not_run"}}, with
+    each program named by its last path component; of cases that fail alike, those named."""
+    programs, current = {}, None
+    for line in text.split("\n"):
+        m = re.match(r"^(\S.*): (\d+) of (\d+) passed$", line)
+        if m:
+            current = {"passed": int(m.group(2)), "total": int(m.group(3)), "fails": [],
+                       "not_run": None, "lines": []}
+            programs[os.path.basename(m.group(1))] = current
+            continue
+        if current is None or not line.startswith("  "):
+            current = None if not line.strip() else current
+            continue
+        current["lines"].append(line)
+        m = re.match(r"^  FAIL (\S+) \(([^)]+)\): (.*)$", line)
+        alike = re.match(r"^  FAIL \d+ cases alike \(([^)]+)\): (.*)$", line)
+        if m:
+            current["fails"].append((m.group(1), m.group(2), m.group(3), []))
+        elif alike:
+            # The names shown, those left out behind "..." aside.
+            for name in alike.group(1).replace("...", "").replace(",", " ").split():
+                current["fails"].append((name, None, alike.group(2), []))
+        elif line.startswith("  NOT RUN"):
+            current["not_run"] = line
+        elif line.startswith("    ") and current["fails"]:
+            current["fails"][-1][3].append(line.strip())
+    return programs
+
+
+def part_self(kit):
+    for mode in MODES:
+        status, out, err, _ = kit.run(kit.reference, "--mode", mode)
+        report = parse_report(out)["toposort"]
+        check(status == 0 and report["passed"] == report["total"] > 100 and not err,
+              "the reference graded against itself in mode %s: status %d, %s\n%s%s"
+              % (mode, status, report, out[-2000:], err))
+
+
+def part_modes(kit):
+    faults = list(PASSES)
+    folders = kit.class_folder(faults)
+    for number, mode in enumerate(MODES):
+        table = os.path.join(kit.folder, "class-%s.csv" % mode)
+        status, out, err, seconds = kit.run("--mode", mode, "--generate", "30", "--details", "1",
+                                            "--csv", table, *folders)
+        print("mode %s: the class of %d graded in %.1f s" % (mode, len(faults), seconds))
+        check(status == 1 and not err, "mode %s: status %d, %s" % (mode, status, err))
+        check("mode %s: " % mode in out.split("\n")[0], "mode %s: the report's first line is %r"
+              % (mode, out.split("\n")[0]))
+        report = parse_report(out)
+        with open(table, newline="") as f:
+            rows = {os.path.basename(r["program"]): r for r in csv.DictReader(f)}
+        for fault in faults:
+            got = report[fault]
+            passes = got["passed"] == got["total"]
+            check(passes == PASSES[fault][number],
+                  "%s in mode %s: %d of %d passed\n%s" % (fault, mode, got["passed"],
+                                                          got["total"],
+                                                          "\n".join(got["lines"][:12])))
+            row = rows[fault]
+            check(int(row["passed"]) == got["passed"]
+                  and int(row["failed"]) == got["total"] - got["passed"]
+                  and row["first failing case"] == (got["fails"][0][0] if got["fails"] else ""),
+                  "%s in mode %s: the CSV's row %s against the report" % (fault, mode, row))
+        # Faults that show in particular cases, whatever the mode.
+        fails = {f: {c[0]: c for c in report[f]["fails"]} for f in faults}
+        check("roots-ascending" in fails["descending_roots"]
+              and "walkthrough" not in fails["descending_roots"],
+              "mode %s: the wrong order shows in roots-ascending, not in the walkthrough" % mode)
+        check("duplicate-edge" in fails["no_duplicate_message"]
+              and "out-of-bounds" not in fails["no_duplicate_message"],
+              "mode %s: the missing duplicate message fails duplicate-edge only" % mode)
+        def told(fault, case):
+            """What the report says first of a failing case, in full or on its one line."""
+            found = fails[fault].get(case)
+            return found and (found[3][0] if found[3] else found[2])
+
+        zero = told("crash_on_zero", "count-zero")
+        table_fails = {c for c in fails["crash_on_zero"] if not c.startswith("generated-")}
+        check(zero and zero.startswith("crashed: signal 6 (SIGABRT)")
+              and table_fails == {"count-zero", "count-word"},
+              "mode %s: the crash is told with its signal, on counts of 0 only: %s"
+              % (mode, sorted(fails["crash_on_zero"])))
+        endless = told("endless_output", "negative-then-second-id")
+        check(endless and endless.startswith("stopped: more than 1048576 bytes")
+              and "walkthrough" not in fails["endless_output"],
+              "mode %s: the endless output is stopped at the limit" % mode)
+    # Where the difference is, for the faults that the modes forgive.
+    status, out, _, _ = kit.run("--only", "walkthrough", *folders)
+    report = parse_report(out)
+    blank = report["missing_blank"]["fails"][0][3]
+    check(blank[0] == "line 1, column 54: expected '\u00b7', found the end of the line"
+          and blank[1].endswith("(Solution)\u00b7$") and blank[2].endswith("(Solution)$")
+          and blank[3] == "^",
+          "the missing blank is shown at line 1, column 54, with its blanks: %s" % blank)
+    crlf = report["crlf"]["fails"][0][3]
+    check(crlf[0].startswith("line 1, column 55: expected the end of the line, found a carriage")
+          and crlf[2].endswith("\\r$"), "CRLF is shown as \\r before the line's end: %s" % crlf)
+
+
+def part_shrink(kit):
+    status, out, err, seconds = kit.run("--only", "generated", "--generate", "40",
+                                        kit.student("descending_roots"))
+    report = parse_report(out)["descending_roots"]
+    shrunk = []
+    for case, group, head, lines in report["fails"]:
+        m = [re.match(r"input \(shrunk (from (\d+) pairs to |to smaller numbers, )(\d+)"
+                      r"( pairs)?\):", line) for line in lines]
+        m = [x for x in m if x]
+        check(m, "%s: the wrong order's generated session is shown shrunk: %s" % (case, lines))
+        if m:
+            shrunk.append((int(m[0].group(2) or m[0].group(3)), int(m[0].group(3))))
+    print("wrong order: %d failing sessions shrunk in %.1f s, pairs before and after: %s"
+          % (len(shrunk), seconds, shrunk))
+    check(report["fails"] and all(after <= 3 for _, after in shrunk),
+          "the wrong order shrinks to at most 3 pairs: %s" % shrunk)
+    check(any(before >= 5 for before, _ in shrunk), "some shrunk sessions had 5 pairs or more")
+
+
+def part_hangs(kit):
+    def gave_up(report, reason, what):
+        hangs = [c for c in report["fails"] if c[3][:1] == ["hangs: " + reason]]
+        check(len(hangs) >= 3 and report["fails"][-3:] == hangs[-3:] and report["not_run"]
+              and "gave up after 3 hangs in a row" in report["not_run"],
+              "%s: 3 hangs in a row (%s), then the rest not run:\n%s"
+              % (what, reason, "\n".join(report["lines"])))
+        return len(hangs)
+
+    # Asleep: told at once, far within the default limit of 10 s for all its hangs together.
+    status, out, err, seconds = kit.run(kit.student("hang_at_end"))
+    hangs = gave_up(parse_report(out)["hang_at_end"],
+                    "asleep with nothing to wait for (its input and output are files)", "asleep")
+    print("a program asleep at the end of input: %d hangs, graded in %.1f s" % (hangs, seconds))
+    check(status == 1 and seconds < 10, "the sleeping program took %.1f s" % seconds)
+    # Spinning: only the time limit stops it; 3 of them, and no more.
+    status, out, err, seconds = kit.run("--timeout", "0.5", kit.student("spin_at_end"))
+    hangs = gave_up(parse_report(out)["spin_at_end"], "no end within 0.5 s", "spinning")
+    print("a program spinning at the end of input: %d hangs, graded in %.1f s" % (hangs, seconds))
+    check(status == 1 and hangs * 0.5 <= seconds, "the spinning program took %.1f s" % seconds)
+
+
+def part_outputs(kit):
+    # Gradescope's results.json of a program that passes some cases and fails others.
+    results = os.path.join(kit.folder, "results.json")
+    status, out, err, _ = kit.run("--gradescope", results, kit.student("crash_on_zero"))
+    with open(results) as f:
+        data = json.load(f)
+    tests = data["tests"]
+    total = parse_report(out)["crash_on_zero"]["total"]
+    check(status == 1 and len(tests) == total
+          and all(set(t) >= {"name", "score", "max_score", "status", "output"} for t in tests)
+          and {t["status"] for t in tests} == {"passed", "failed"}
+          and all(t["score"] == (t["status"] == "passed") and t["max_score"] == 1 for t in tests),
+          "results.json's tests: %s" % tests[:3])
+    check(data["score"] == sum(t["score"] for t in tests) == total - sum(
+          t["status"] == "failed" for t in tests), "results.json's total %s" % data["score"])
+    zero = [t for t in tests if t["name"] == "count-zero (duplicates-and-bounds)"]
+    check(zero and "crashed: signal 6 (SIGABRT)" in zero[0]["output"]
+          and "input:" in zero[0]["output"], "results.json tells the crash: %s" % zero)
+    check("mode exact" in data["output"], "results.json names the mode: %r" % data["output"])
+
+    # A build in each folder: one that makes the program, one that fails, and no program at all.
+    top = tempfile.mkdtemp(dir=kit.folder)
+    for name in ("builds", "breaks", "empty"):
+        os.mkdir(os.path.join(top, name))
+    with open(os.path.join(top, "builds", "how"), "w") as f:
+        f.write(kit.student("none"))
+    table = os.path.join(kit.folder, "build.csv")
+    status, out, err, _ = kit.run(
+        "--build", 'if [ -f how ]; then cp "$(cat how)" toposort; elif [ -d ../breaks ] && '
+        '[ "$(basename "$PWD")" = breaks ]; then echo "main.cpp:1: error"; exit 3; fi',
+        "--only", "walkthrough,order", "--csv", table,
+        *[os.path.join(top, n) for n in ("builds", "breaks", "empty")])
+    report = parse_report(out)
+    check(status == 1 and report["builds"]["passed"] == report["builds"]["total"] == 6,
+          "the built program passes: %s" % report.get("builds"))
+    check(report["breaks"]["passed"] == 0 and report["breaks"]["lines"][:2] == [
+          "  the build failed with status 3; its last lines:", "    | main.cpp:1: error"],
+          "the failed build is told: %s" % report.get("breaks"))
+    check(report["empty"]["passed"] == 0 and "is not an executable file" in
+          report["empty"]["lines"][0], "the missing program is told: %s" % report.get("empty"))
+    with open(table, newline="") as f:
+        rows = list(csv.reader(f))
+    check(rows[0] == ["program", "passed", "failed", "score", "first failing case"]
+          and [r[1:4] for r in rows[1:]] == [["6", "0", "100.0"], ["0", "6", "0.0"],
+                                              ["0", "6", "0.0"]]
+          and rows[2][4].startswith("the build failed"), "the CSV: %s" % rows)
+
+    # Exit statuses: 0 when everything passes, 2 for bad usage and for a wrong reference.
+    status, out, err, _ = kit.run("--only", "walkthrough", kit.student("none"), kit.reference)
+    check(status == 0, "all pass: status %d" % status)
+    for args, says in [(["--only", "nosuch", kit.reference], "no group nosuch"),
+                       (["--mode", "fuzzy", kit.reference], "invalid choice"),
+                       (["--gradescope", results, kit.reference, kit.reference], "one program"),
+                       ([], "no program"),
+                       (["--reference", "/nonexistent/toposort", kit.reference], "not an exec"),
+                       (["--reference", kit.student("descending_roots"), kit.reference],
+                        "not the reference")]:
+        status, out, err, _ = kit.run(*args)
+        check(status == 2 and says in err and not out,
+              "%s: status %d, %r" % (args, status, err[-300:]))
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("kit")
+    parser.add_argument("stand_ins")
+    parser.add_argument("part", choices=["self", "modes", "shrink", "hangs", "outputs"])
+    parser.add_argument("--jobs", type=int, default=2)
+    args = parser.parse_args()
+    kit = Kit(os.path.abspath(args.kit), os.path.abspath(args.stand_ins), args.jobs)
+    try:
+        globals()["part_" + args.part](kit)
+    finally:
+        subprocess.run(["rm", "-rf", kit.folder])
+    if failures:
+        print("%d checks failed" % len(failures))
+        return 1
+    print("all checks passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,152 @@
+// A student's program for the grading kit's tests: the dialogue as a student would write it,
+// vectors and a recursive search, with at most one known fault chosen when it is compiled
+// (-DFAULT=...). Without one it must earn full marks: a correct program that isn't the
+// reference, so a grader that only recognises the reference's own bytes fails the tests.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <limits>
+#include <thread>
+#include <vector>
+
+#define NONE 0
+#define MISSING_BLANK 1         // the greeting's line without its last blank
+#define CRLF 2                  // every line ended by a carriage return and a newline
+#define EXTRA_NEWLINE 3         // a newline after the order
+#define DESCENDING_ROOTS 4      // search roots tried from the highest id down
+#define NO_DUPLICATE_MESSAGE 5  // an edge typed twice is ignored without a word
+#define HANG_AT_END 6           // at the end of input it waits for more, for ever
+#define CRASH_ON_ZERO 7         // a count of 0 fails an assertion (abort, SIGABRT)
+#define ENDLESS_OUTPUT 8        // at the end of input the retry message repeats without end
+#define SPIN_AT_END 9           // at the end of input it tries to read again and again, silently
+#define PROMPT_NEWLINE 10       // the pair prompt ends its line
+
+#ifndef FAULT
+#define FAULT NONE
+#endif
+
+namespace {
+const char* const eol = FAULT == CRLF ? "\r\n" : "\n";
+
+std::vector<std::vector<int>> adj;
+std::vector<bool> visited;
+std::vector<int> finished;
+
+int readId() {
+  int num = 0;
+  std::cin >> num;
+  while (std::cin.fail()) {
+    if (std::cin.eof()) {
+      if (FAULT == HANG_AT_END) {
+        // As if more could still be typed: look again now and then.
+        for (;;) {
+          std::this_thread::sleep_for(std::chrono::seconds(1));
+          std::cin.clear();
+          std::clearerr(stdin);
+          if (std::cin >> num) {
+            return num;
+          }
+        }
+      }
+      if (FAULT == SPIN_AT_END) {
+        for (;;) {
+          std::cin.clear();
+          if (std::cin >> num) {
+            return num;
+          }
+        }
+      }
+      if (FAULT != ENDLESS_OUTPUT) {
+        return -1;
+      }
+    }
+    std::cin.clear();
+    std::cin.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+    std::cout << "That's not an integer - please try again: ";
+    std::cin >> num;
+  }
+  return num;
+}
+
+void dfs(int v) {
+  visited[v] = true;
+  for (int w : adj[v]) {
+    if (!visited[w]) {
+      dfs(w);
+    }
+  }
+  finished.push_back(v);
+}
+}  // namespace
+
+int main() {
+  std::cout << (FAULT == MISSING_BLANK ? "Directed Graphs - Topological Sort via DFS (Solution)"
+                                       : "Directed Graphs - Topological Sort via DFS (Solution) ")
+            << eol;
+  int n = 5;
+  std::cout << " How many nodes do you want in your graph(ex: 3)? ";
+  std::cin >> n;
+  if (n < 0 || n > 10000000) {
+    std::cout << "The number of nodes must be from 0 to 10000000." << eol << std::flush;
+    return 1;
+  }
+  if (FAULT == CRASH_ON_ZERO && n == 0) {
+    std::abort();
+  }
+  std::cout << "NOTE: All vertex IDs must be from zero to " << n - 1 << " (inclusive)" << eol;
+  adj.assign(n, {});
+  visited.assign(n, false);
+  std::cout << "Enter pairs of ids, or any negative pair of values when done entering pairs ( ex: "
+               "0 1 1 2 2 3 -1 -1 )"
+            << eol;
+  for (;;) {
+    std::cout << eol << "Enter 2 vertex IDs (an edge pair), each between 0 and " << n - 1
+              << " (separated by a space, then return): " << (FAULT == PROMPT_NEWLINE ? eol : "")
+              << std::flush;
+    int x = readId();
+    int y = readId();
+    if (x < 0 || y < 0) {
+      break;
+    }
+    if (x >= n || y >= n) {
+      std::cout << "AddEdge: edge " << x << ", " << y << "is out of bounds 0, " << n - 1
+                << ". Abort." << eol;
+    } else {
+      bool known = false;
+      for (int w : adj[x]) {
+        known = known || w == y;
+      }
+      if (!known) {
+        adj[x].push_back(y);
+      } else if (FAULT != NO_DUPLICATE_MESSAGE) {
+        std::cout << "addAdj(): duplicate adjacency " << y << " already exists for " << x
+                  << ". Ignorning add for " << y << eol;
+      }
+    }
+    std::cout << eol << "Adjacencies: All Vertices and their respective adj lists:" << eol;
+    for (int v = 0; v < n; ++v) {
+      std::cout << v << "-> ";
+      for (int w : adj[v]) {
+        std::cout << w << ", ";
+      }
+      std::cout << eol;
+    }
+  }
+  std::cout << eol << "Ready to perform topological sort" << eol;
+  for (int i = 0; i < n; ++i) {
+    int v = FAULT == DESCENDING_ROOTS ? n - 1 - i : i;
+    if (!visited[v]) {
+      dfs(v);
+    }
+  }
+  std::cout << "The Topological order is: " << eol;
+  for (auto it = finished.rbegin(); it != finished.rend(); ++it) {
+    std::cout << *it << ", ";
+  }
+  if (FAULT == EXTRA_NEWLINE) {
+    std::cout << eol;
+  }
+  std::cout << std::flush;
+  return 0;
+}

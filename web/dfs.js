@@ -1,0 +1,145 @@
+// The depth-first search's step-through: its walk read from --explain, its pseudo-code, and
+// what the picture shows at each step (the vertices' state and times, the edges looked at with
+// their class, the path and the order so far).
+"use strict";
+
+(() => {
+  const { $ } = site;
+  const picture = site.picture;
+
+  const EVENT = /^\s*(enter|finish) (\d+) [df]=(\d+)$/;
+  const EDGE = /^\s*(\d+) -> (\d+) (tree|back|forward|cross)\b/;
+  const LETTER = { tree: "T", back: "B", forward: "F", cross: "C" };
+
+  // The steps of the walk in the program's --explain output, and the cycles it names.
+  function parse(text) {
+    const steps = [];
+    const cycles = [];
+    const start = text.indexOf("\nThe search, step by step");
+    const end = text.indexOf("\nKahn's algorithm, step by step", start);  // --kahn's, after
+    for (const line of start >= 0 ? text.slice(start, end > start ? end : undefined).split("\n")
+      : []) {
+      let m;
+      if ((m = EVENT.exec(line))) {
+        steps.push({ kind: m[1], vertex: m[2], time: m[3], line: line.trim() });
+      } else if ((m = EDGE.exec(line))) {
+        steps.push({ kind: "edge", from: m[1], to: m[2], cls: m[3], line: line.trim() });
+      } else if ((m = /^Cycle: (.*)$/.exec(line))) {
+        cycles.push(m[1]);
+      }
+    }
+    return { steps, cycles };
+  }
+
+  // The search as textbooks write it; `step` names the kind of step each line does.
+  const pseudocode = [
+    { text: "DFS(G):", indent: 0 },
+    { text: "time = 0", indent: 1 },
+    { text: "for each vertex u, in ascending order of id:", indent: 1 },
+    { text: "if u is not entered: VISIT(u)   (a root: a double circle)", indent: 2 },
+    { text: "VISIT(u):", indent: 0 },
+    { text: "time = time + 1; d[u] = time   (u enters the path)", indent: 1, step: "enter" },
+    { text: "for each v in u's list, in its order:", indent: 1 },
+    { text: "if v is not entered: u -> v is a tree edge; VISIT(v)", indent: 2, step: "tree" },
+    { text: "else if v is on the path: a back edge (a cycle)", indent: 2, step: "back" },
+    { text: "else if d[u] < d[v]: a forward edge", indent: 2, step: "forward" },
+    { text: "else: a cross edge", indent: 2, step: "cross" },
+    { text: "time = time + 1; f[u] = time; u to the front of the order", indent: 1,
+      step: "finish" },
+  ];
+
+  function lineOf(step) {
+    return step.kind === "edge" ? step.cls : step.kind;
+  }
+
+  // The picture and the path and order lines after `position` steps.
+  function show(walked, position) {
+    const state = new Map();  // vertex -> "open" or "done"
+    const times = new Map();  // vertex -> "d" or "d/f"
+    const seen = new Map();   // edge -> its class
+    const path = [];
+    const order = [];
+    for (let i = 0; i < position; i++) {
+      const step = walked.steps[i];
+      if (step.kind === "enter") {
+        state.set(step.vertex, "open");
+        times.set(step.vertex, step.time);
+        path.push(step.vertex);
+      } else if (step.kind === "finish") {
+        state.set(step.vertex, "done");
+        times.set(step.vertex, times.get(step.vertex) + "/" + step.time);
+        path.splice(path.lastIndexOf(step.vertex), 1);
+        order.unshift(step.vertex);
+      } else {
+        seen.set(step.from + "->" + step.to, step.cls);
+      }
+    }
+    const current = position > 0 ? walked.steps[position - 1] : null;
+    const svg = $("graph").querySelector("svg");
+    if (svg) {
+      svg.classList.add("walking");
+    }
+    for (const [name, g] of picture.nodes) {
+      g.classList.remove("walk-new", "walk-open", "walk-done", "walk-current");
+      g.classList.add("walk-" + (state.get(name) || "new"));
+      if (current && current.kind !== "edge" && current.vertex === name) {
+        g.classList.add("walk-current");
+      }
+      picture.labelAbove(name, times.get(name) || "");
+    }
+    picture.ring(current && current.kind !== "edge" ? current.vertex : null);
+    for (const [name, g] of picture.edges) {
+      g.classList.remove("walk-unseen", "walk-current");
+      if (!seen.has(name)) {
+        g.classList.add("walk-unseen");
+      }
+      if (current && current.kind === "edge" && current.from + "->" + current.to === name) {
+        g.classList.add("walk-current");
+      }
+      picture.markEdge(name, seen.has(name) ? LETTER[seen.get(name)] : "");
+    }
+    const panel = $("walk-state");
+    if (!$("walk-path")) {
+      panel.replaceChildren();
+      for (const id of ["walk-path", "walk-order"]) {
+        const p = document.createElement("p");
+        p.id = id;
+        panel.appendChild(p);
+      }
+    }
+    $("walk-path").textContent =
+      "Path (the stack, bottom first): " + (path.length ? path.join(" \u2192 ") : "empty");
+    $("walk-order").textContent =
+      "Order so far (each finished vertex to the front): " +
+      (order.length ? order.join(", ") : "none yet");
+  }
+
+  function note(walked, position) {
+    if (!walked.cycles.length || position !== walked.steps.length) {
+      return "";
+    }
+    return " \u2014 " + (walked.cycles.length === 1 ? "cycle " : "cycles ") +
+      walked.cycles.join(", ") + ", drawn in red.";
+  }
+
+  function span(cls, text) {
+    const s = document.createElement("span");
+    s.className = "key " + cls;
+    s.textContent = text;
+    return s;
+  }
+
+  // What the picture shows, beside the step's keys.
+  function key() {
+    return ["Vertices: ", span("key-new", "not entered yet"), " ", span("key-open", "on the path"),
+      " ", span("key-done", "finished"), ", each with its times (d, then d/f); edges not " +
+      "looked at yet are faint, the rest drawn by class as in the legend."];
+  }
+
+  site.walk.register({
+    name: "Depth-first", parse, pseudocode, lineOf, show, note, key, practise: true,
+    pseudoLabel: "The search in pseudo-code",
+    linesLabel: "The steps, as --explain writes them",
+    before: "Before the search: Next (or \u2192) takes one step of it.",
+  });
+})();

@@ -1,0 +1,505 @@
+// The picture: Graphviz's drawing of the graph, as entered during the dialogue and as the
+// program's own --dot file after the order.
+"use strict";
+
+(() => {
+  const { $, decoder, session, timings, afterPaint, settleIdle } = site;
+
+  // Graphviz lays out a few hundred vertices in well under a second; beyond that the dialogue
+  // goes on without a picture.
+  const DRAW_LIMIT_VERTICES = 300;
+  const DRAW_LIMIT_EDGES = 1500;
+  // Where the run made for the picture writes its --dot file, in the run's in-memory files.
+  const PICTURE_FILE = "/toposort-picture.dot";
+
+  const SVG = "http://www.w3.org/2000/svg";
+
+  const picture = {
+    busy: false,
+    request: null,  // {dot, then, generation}: the latest picture asked for
+    nodes: new Map(),  // the drawn vertices' <g> by id
+    edges: new Map(),  // the drawn edges' <g> by "u->v"
+    zoom: 1,           // the reader's zoom, on top of the size that fits
+    clear() {
+      this.request = null;
+      site.walk.clear();
+      $("graph").replaceChildren();
+      $("graph-note").textContent = "";
+      $("graph-caption").hidden = true;
+      $("legend").hidden = true;
+      fitPicture();
+    },
+  };
+
+  // The program's --dot file, drawn with its title and its legend of edge classes taken out of
+  // the drawing and shown as the page's text beside it: text that wraps and stays readable at
+  // any width, where in the drawing it would set the picture's width and shrink with it.
+  function splitDot(dot) {
+    let caption = null;
+    const legend = [];
+    const lines = [];
+    let inLegend = false;
+    for (const line of dot.split("\n")) {
+      let m;
+      if (/^\s*subgraph cluster_legend\b/.test(line)) {
+        inLegend = true;
+      } else if (inLegend) {
+        if (/^\s*\}\s*$/.test(line)) {
+          inLegend = false;
+        } else if ((m = /^\s*legend_\w+ -> legend_\w+ \[(.*)\];$/.exec(line))) {
+          const attrs = {};
+          for (const a of m[1].matchAll(/(\w+)=("(?:[^"\\]|\\.)*"|[^,\s]+)/g)) {
+            attrs[a[1]] = a[2].replace(/^"|"$/g, "");
+          }
+          legend.push(attrs);
+        }
+      } else if (caption === null && (m = /^\s*label="((?:[^"\\]|\\.)*)";\s*$/.exec(line))) {
+        caption = m[1].replace(/\\(.)/g, "$1");
+      } else {
+        lines.push(line);
+      }
+    }
+    // Ranks a little closer than Graphviz's default (0.5 in): 15 vertices in a row then fit a
+    // wide screen with their labels at a readable size.
+    const dotShown = lines.join("\n").replace(/\brankdir=LR;/, "rankdir=LR; ranksep=0.3;");
+    return { dot: dotShown, caption, legend };
+  }
+
+  // The legend of edge classes, in the program's order, each with its line as drawn and its
+  // letter.
+  function showLegend(entries) {
+    const list = $("legend");
+    list.replaceChildren(
+      ...entries.map((attrs) => {
+        const cls = /^\w+$/.test(attrs.label) ? attrs.label : attrs.label.split(" ")[0];
+        const li = document.createElement("li");
+        li.className = "legend-entry";
+        const sample = document.createElementNS(SVG, "svg");
+        sample.setAttribute("class", "legend-line " + cls);
+        sample.setAttribute("width", "36");
+        sample.setAttribute("height", "10");
+        sample.setAttribute("aria-hidden", "true");
+        const line = document.createElementNS(SVG, "line");
+        line.setAttribute("x1", "1");
+        line.setAttribute("y1", "5");
+        line.setAttribute("x2", "35");
+        line.setAttribute("y2", "5");
+        line.setAttribute("stroke", attrs.color || "#000");
+        line.setAttribute("stroke-width", attrs.penwidth || "1");
+        sample.appendChild(line);
+        const letter = { tree: "T", back: "B", forward: "F", cross: "C" }[attrs.label];
+        li.append(attrs.label + (letter ? " (" + letter + ") " : " "), sample);
+        return li;
+      }),
+    );
+    list.hidden = entries.length === 0;
+  }
+
+  let vizInstance = null;
+  function viz() {
+    if (!vizInstance) {
+      vizInstance = new Promise((resolve, reject) => {
+        const go = () => Viz.instance().then(resolve, reject);
+        if (window.Viz) {
+          go();
+        } else {
+          window.addEventListener("load", go, { once: true });
+        }
+      });
+    }
+    return vizInstance;
+  }
+
+  function note(text) {
+    $("graph-note").textContent = text;
+  }
+
+  // Draws `dot`; `then` runs once it is on the screen. `words` is the picture's text alternative
+  // (a function of the drawing).
+  function draw(dot, then, words) {
+    picture.request = { dot, then, words, generation: session.generation };
+    if (picture.busy) {
+      return;  // the drawing under way picks up the latest request when it is done
+    }
+    picture.busy = true;
+    // After the terminal's answer is on the screen: the answer first, then the picture.
+    afterPaint(async () => {
+      try {
+        while (picture.request) {
+          const request = picture.request;
+          picture.request = null;
+          const graphviz = await viz();
+          if (request.generation !== session.generation) {
+            continue;
+          }
+          const started = performance.now();
+          const svg = graphviz.renderSVGElement(request.dot);
+          svg.setAttribute("role", "img");
+          picture.zoom = 1;
+          $("graph").replaceChildren(svg);
+          indexPicture(svg);
+          svg.setAttribute("aria-label", request.words());
+          fitPicture();
+          timings.draws.push(performance.now() - started);
+          if (request.then) {
+            request.then();
+          }
+        }
+      } catch (e) {
+        note("The picture could not be drawn: " + e);
+      } finally {
+        picture.busy = false;
+        settleIdle();
+      }
+    });
+  }
+
+  // The picture's size: Graphviz's own, made smaller to fit the box. On a wide screen it is never
+  // made so small that its 14-point labels fall below 12 CSS pixels: a picture too wide for its
+  // column takes the whole width of the page, under the dialogue, and one too wide even for that
+  // is panned. On a narrow screen a graph of up to FIT_ALWAYS vertices is made to fit whatever
+  // its labels' size; a larger one keeps its labels readable, and is panned and zoomed.
+  const READABLE_SCALE = 0.65;
+  const FIT_ALWAYS = 15;
+  const wideScreen = window.matchMedia("(min-width: 901px)");
+  const COLUMN_GAP = 40;  // about what the page's width loses between and around two columns
+  function fitPicture() {
+    const box = $("graph");
+    const svg = box.querySelector("svg");
+    const main = document.querySelector("main");
+    if (!svg || !svg.viewBox.baseVal || !svg.viewBox.baseVal.width) {
+      if (main.classList.contains("picture-wide")) {
+        main.classList.remove("picture-wide");
+      }
+      showPanning(false);
+      return;
+    }
+    const natural = svg.viewBox.baseVal.width * (4 / 3);  // points to CSS pixels
+    const wide = wideScreen.matches;
+    // The class changes only when it must: the page's layout, a long session's pane with it,
+    // is worked out again whenever it changes.
+    const alone = main.classList.contains("picture-wide");
+    const column = alone ? (box.clientWidth - COLUMN_GAP) / 2 : box.clientWidth;
+    if (alone !== (wide && natural * READABLE_SCALE > column)) {
+      main.classList.toggle("picture-wide");
+    }
+    const room = box.clientWidth;
+    let scale = Math.min(1, room / natural);
+    if (wide || picture.nodes.size > FIT_ALWAYS) {
+      scale = Math.max(scale, READABLE_SCALE);
+    }
+    scale *= picture.zoom;
+    svg.style.width = natural * scale + "px";
+    svg.style.height = "auto";
+    showPanning(natural * scale > room + 1);
+  }
+  window.addEventListener("resize", fitPicture);
+  wideScreen.addEventListener("change", fitPicture);
+
+  // A picture wider than its box: the hint says so, and the box can be reached by keyboard (its
+  // arrow keys scroll it).
+  function showPanning(pans) {
+    const box = $("graph");
+    $("graph-hint").hidden = !pans;
+    $("zoom").hidden = !box.querySelector("svg");
+    box.classList.toggle("pans", pans);
+    if (pans) {
+      box.setAttribute("tabindex", "0");
+    } else {
+      box.removeAttribute("tabindex");
+    }
+  }
+
+  function zoomBy(factor) {
+    picture.zoom = factor === null ? 1 : Math.min(4, Math.max(0.25, picture.zoom * factor));
+    fitPicture();
+  }
+  $("zoom-in").addEventListener("click", () => zoomBy(1.25));
+  $("zoom-out").addEventListener("click", () => zoomBy(0.8));
+  $("zoom-fit").addEventListener("click", () => zoomBy(null));
+
+  // Dragging a picture that pans moves it, as on a map.
+  let drag = null;
+  $("graph").addEventListener("pointerdown", (event) => {
+    const box = $("graph");
+    if (event.button === 0 && box.classList.contains("pans")) {
+      drag = { x: event.clientX, y: event.clientY, left: box.scrollLeft, top: box.scrollTop,
+               id: event.pointerId };
+    }
+  });
+  $("graph").addEventListener("pointermove", (event) => {
+    if (drag && drag.id === event.pointerId) {
+      const box = $("graph");
+      box.scrollLeft = drag.left - (event.clientX - drag.x);
+      box.scrollTop = drag.top - (event.clientY - drag.y);
+    }
+  });
+  for (const type of ["pointerup", "pointercancel"]) {
+    $("graph").addEventListener(type, () => {
+      drag = null;
+    });
+  }
+
+  function titleOf(g) {
+    const title = g.querySelector("title");
+    return title ? title.textContent : "";
+  }
+
+  // Room above the drawing for a line of labels over its highest vertices, and for the marks of
+  // the edges that arc over them.
+  const LABEL_ROOM = 20;
+
+  // A text over the vertex `name` (the walk's times), made on first use; "" hides it. (Under
+  // it, Graphviz puts the vertex's place in the order.)
+  function labelAbove(name, text) {
+    const g = picture.nodes.get(name);
+    if (!g) {
+      return;
+    }
+    let label = g.querySelector("text.times");
+    if (!label) {
+      const ellipses = g.querySelectorAll("ellipse");
+      const outer = ellipses[ellipses.length - 1];
+      if (!outer) {
+        return;
+      }
+      label = document.createElementNS(SVG, "text");
+      label.setAttribute("class", "times");
+      label.setAttribute("text-anchor", "middle");
+      label.setAttribute("x", outer.getAttribute("cx"));
+      label.setAttribute("y", parseFloat(outer.getAttribute("cy")) -
+                              parseFloat(outer.getAttribute("ry")) - 5);
+      label.setAttribute("font-size", "14");
+      g.appendChild(label);
+    }
+    label.textContent = text;
+  }
+
+  // A mark at the middle of the edge `name` (the class's letter), made on first use; "" hides it.
+  function markEdge(name, text) {
+    const g = picture.edges.get(name);
+    const path = g && g.querySelector("path");
+    if (!path) {
+      return;
+    }
+    let mark = g.querySelector("text.edge-letter");
+    if (!mark) {
+      const middle = path.getPointAtLength(path.getTotalLength() / 2);
+      mark = document.createElementNS(SVG, "text");
+      mark.setAttribute("class", "edge-letter");
+      mark.setAttribute("text-anchor", "middle");
+      mark.setAttribute("x", middle.x);
+      mark.setAttribute("y", middle.y - 4);
+      mark.setAttribute("font-size", "14");
+      g.appendChild(mark);
+    }
+    mark.textContent = text;
+    mark.style.display = text ? "" : "none";
+  }
+
+  // A ring around the vertex `name`, outside its circles (a root's two stay visible); null
+  // takes it away.
+  function ring(name) {
+    for (const old of $("graph").querySelectorAll(".current-ring")) {
+      old.remove();
+    }
+    const g = name === null ? null : picture.nodes.get(name);
+    const ellipses = g ? g.querySelectorAll("ellipse") : [];
+    const outer = ellipses[ellipses.length - 1];
+    if (!outer) {
+      return;
+    }
+    const circle = document.createElementNS(SVG, "ellipse");
+    circle.setAttribute("class", "current-ring");
+    for (const a of ["cx", "cy"]) {
+      circle.setAttribute(a, outer.getAttribute(a));
+    }
+    circle.setAttribute("rx", parseFloat(outer.getAttribute("rx")) + 5);
+    circle.setAttribute("ry", parseFloat(outer.getAttribute("ry")) + 5);
+    g.appendChild(circle);
+  }
+
+  // Makes room for labelAbove's line of labels over the drawing.
+  function roomAbove(svg) {
+    const box = svg.viewBox.baseVal;
+    svg.setAttribute("viewBox",
+                     [box.x, box.y - LABEL_ROOM, box.width, box.height + LABEL_ROOM].join(" "));
+    svg.setAttribute("height", parseFloat(svg.getAttribute("height")) + LABEL_ROOM + "pt");
+  }
+
+  // The picture's vertices and edges by name: a vertex by its id, an edge by "u->v".
+  function indexPicture(svg) {
+    picture.nodes = new Map();
+    picture.edges = new Map();
+    for (const g of svg.querySelectorAll("g.node")) {
+      const name = titleOf(g);
+      if (/^\d+$/.test(name)) {
+        picture.nodes.set(name, g);
+      }
+    }
+    for (const g of svg.querySelectorAll("g.edge")) {
+      if (!g.classList.contains("legend")) {
+        picture.edges.set(titleOf(g), g);
+      }
+    }
+  }
+
+  // The vertex count, as the program's line after it says it, and where that line is in `text`.
+  function vertexCount(text) {
+    const countLine = "NOTE: All vertex IDs must be from zero to ";
+    const at = text.lastIndexOf(countLine);
+    return at < 0 ? null : { at, count: parseInt(text.slice(at + countLine.length), 10) + 1 };
+  }
+
+  // During entry: the graph as the program's last listing shows it. Only what the run wrote
+  // since `from` is read again (a long session writes megabytes); the count and the last listing
+  // before it are kept with the run.
+  function drawEntered(run, from) {
+    const text = run.output.text(from, run.output.length);
+    const counted = vertexCount(text);
+    if (counted) {
+      run.entered = { count: counted.count, listing: null };
+    }
+    if (!run.entered) {
+      picture.clear();
+      note("The graph is drawn here once the vertex count is entered.");
+      return;
+    }
+    const count = run.entered.count;
+    if (!(count > 0)) {
+      picture.clear();
+      note("A graph without vertices.");
+      return;
+    }
+    const header = "Adjacencies: All Vertices and their respective adj lists:\n";
+    const listing = text.lastIndexOf(header);
+    if (listing >= 0 && (!counted || listing > counted.at)) {
+      run.entered.listing = text.slice(listing + header.length);
+    }
+    if (count > DRAW_LIMIT_VERTICES) {
+      picture.clear();
+      note(count + " vertices are more than this page draws (" + DRAW_LIMIT_VERTICES + ").");
+      return;
+    }
+    const lists = [];
+    let entries = 0;
+    if (run.entered.listing !== null) {
+      const lines = run.entered.listing.split("\n", count);
+      for (const line of lines) {
+        const m = /^(\d+)-> (.*)$/.exec(line);
+        if (m) {
+          const targets = m[2].split(", ").filter((t) => t.trim() !== "");
+          lists.push([m[1], targets]);
+          entries += targets.length;
+        }
+      }
+    }
+    if (entries > DRAW_LIMIT_EDGES) {
+      picture.clear();
+      note(entries + " edges are more than this page draws (" + DRAW_LIMIT_EDGES + ").");
+      return;
+    }
+    let dot =
+      "digraph entered {\n  rankdir=LR;\n" +
+      '  node [shape=circle, fontname="Helvetica", style=filled, fillcolor="#eef3fb"];\n';
+    for (let v = 0; v < count; v++) {
+      dot += "  " + v + ";\n";
+    }
+    for (const [u, targets] of lists) {
+      for (const v of targets) {
+        dot += "  " + u + " -> " + v.trim() + ";\n";
+      }
+    }
+    dot += "}\n";
+    note(
+      "The graph as entered so far: " + count + " vertices, " + entries +
+        (entries === 1 ? " edge." : " edges."),
+    );
+    site.walk.clear();
+    $("graph-caption").hidden = true;
+    $("legend").hidden = true;
+    draw(dot, null, () => describe("The graph as entered so far"));
+  }
+
+  // The picture in words: its vertices and its edges, each edge with its class when it has one.
+  function describe(what) {
+    const vertices = Array.from(picture.nodes.keys());
+    const edges = Array.from(picture.edges, ([name, g]) => {
+      const cls = ["tree", "back", "forward", "cross"].find((c) => g.classList.contains(c));
+      return name.replace("->", " -> ") + (cls ? " " + cls : "");
+    });
+    const roots = Array.from(picture.nodes)
+      .filter(([, g]) => g.querySelectorAll("ellipse").length > 1)
+      .map(([name]) => name);
+    return what + ": " + vertices.length + (vertices.length === 1 ? " vertex, " : " vertices, ") +
+      vertices.join(", ") + "; " + edges.length + (edges.length === 1 ? " edge" : " edges") +
+      (edges.length ? ": " + edges.join(", ") : "") +
+      (roots.length ? "; searches started at " + roots.join(", ") : "") + ".";
+  }
+
+  // After the order: the program run once more on the same input with --explain, --kahn and
+  // --dot, for the picture and the walks (the pane keeps the run with the options chosen).
+  async function showOrder(run) {
+    const text = run.output.text(0, run.output.length);
+    if (!/\nReady to perform topological sort\n/.test(text)) {
+      picture.clear();
+      note(text.length ? "No order was printed, so there is no search to show." : "");
+      return;
+    }
+    const counted = vertexCount(text);
+    if (counted && counted.count > DRAW_LIMIT_VERTICES) {
+      picture.clear();
+      note(counted.count + " vertices are more than this page draws (" + DRAW_LIMIT_VERTICES +
+           ").");
+      return;
+    }
+    const generation = session.generation;
+    picture.busy = true;
+    let own;
+    try {
+      own = await site.runProgram(["--explain", "--kahn", "--dot=" + PICTURE_FILE], session.input,
+                                  true);
+    } finally {
+      picture.busy = false;
+    }
+    if (generation !== session.generation) {
+      settleIdle();
+      return;
+    }
+    const dotBytes = own.readFile(PICTURE_FILE);
+    const walks = site.walk.parse(own.output.text(0, own.output.length));
+    const walk = walks["Depth-first"];
+    if (!dotBytes) {
+      note("The program wrote no picture.");
+      settleIdle();
+      return;
+    }
+    const vertices = walk.steps.filter((s) => s.kind === "enter").length;
+    const edges = walk.steps.filter((s) => s.kind === "edge").length;
+    if (vertices > DRAW_LIMIT_VERTICES || edges > DRAW_LIMIT_EDGES) {
+      picture.clear();
+      note("This graph is larger than this page draws.");
+      settleIdle();
+      return;
+    }
+    note(
+      "The graph as toposort searched it (its --dot picture): vertices left to right in the " +
+        "printed order. Step through the search below.",
+    );
+    const parts = splitDot(decoder.decode(dotBytes));
+    draw(parts.dot, () => {
+      const caption = $("graph-caption");
+      caption.textContent = parts.caption || "";
+      caption.hidden = !parts.caption;
+      showLegend(parts.legend);
+      roomAbove($("graph").querySelector("svg"));
+      fitPicture();
+      site.walk.start(walks);
+    }, () => describe("The graph as toposort searched it"));
+  }
+
+  Object.assign(picture, {
+    draw, note, drawEntered, showOrder, labelAbove, markEdge, ring,
+  });
+  site.picture = picture;
+})();
