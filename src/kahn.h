@@ -52,28 +52,7 @@ class KahnOrder {
   // Runs the algorithm, calling visit(event) at every step, in order.
   template <class Visit>
   void run(Visit&& visit) {
-    for (std::size_t head = 0; head < queue.size(); ++head) {
-      // The queue says which lists come next, and they lie all over memory: the list of the
-      // vertex some way ahead is asked for, and nearer by the in-degrees its entries will need.
-      if (head + 2 * prefetchDistance < queue.size()) {
-        prefetchHead(g->headAddress(queue[head + 2 * prefetchDistance]));
-      }
-      if (head + prefetchDistance < queue.size()) {
-        prefetchList(g->getAdjVertices(queue[head + prefetchDistance]));
-      }
-      if (head + prefetchDistance / 2 < queue.size()) {
-        prefetchDegrees(g->getAdjVertices(queue[head + prefetchDistance / 2]));
-      }
-      int v = queue[head];
-      visit(Event{Event::take, v, v, 0});
-      for (const Node* e = g->getAdjVertices(v); e != nullptr; e = e->next) {
-        int left = --inDegree[e->id];
-        if (left == 0) {
-          queue.push_back(e->id);
-        }
-        visit(Event{Event::edge, v, e->id, left});
-      }
-    }
+    advance(0, visit, [] { return false; });
     ran = true;
   }
 
@@ -143,38 +122,54 @@ class KahnOrder {
     out << "queue at the start: ";
     ids(out, queue.begin(), queue.begin() + static_cast<std::ptrdiff_t>(started));
     out << '\n';
+    // The algorithm runs a stretch at a time, its steps kept in a small buffer, and then that
+    // stretch's lines are made: run alone, the loop asks for the lists and in-degrees of many
+    // steps at once, where making each step's line between them would leave it waiting for
+    // memory at nearly every entry.
+    std::vector<Step> stretch;
+    stretch.reserve(stretchSteps + 64);
     // Every line of a vertex's entries starts with the same "  V -> ", made once when it is taken.
     char from[32] = {};
     std::size_t fromLength = 0;
-    run([&](const Event& e) {
-      char* p = out.room(maxLine);
-      if (e.kind == Event::take) {
-        p = TextOut::number(TextOut::copy(p, "take "), e.from);
-        fromLength = static_cast<std::size_t>(
-            TextOut::copy(TextOut::number(TextOut::copy(from, "  "), e.from), " -> ") - from);
-      } else {
-        std::memcpy(p, from, sizeof from);
-        p += fromLength;
-        // The entry's vertex made twice over: reading back bytes just written would wait for
-        // them.
-        p = TextOut::number(TextOut::copy(TextOut::number(p, e.to), ": in-degree of "), e.to);
-        if (e.left < 9) {
-          // Most in-degrees have one digit: " 2 -> 1" in one piece.
-          char pair[8] = {' ', static_cast<char>('1' + e.left), ' ', '-', '>',
-                          ' ', static_cast<char>('0' + e.left), 0};
-          std::memcpy(p, pair, 8);
-          p += 7;
+    for (std::size_t head = 0; head < queue.size();) {
+      stretch.clear();
+      head = advance(
+          head,
+          [&stretch](const Event& e) {
+            stretch.push_back(e.kind == Event::take ? Step{e.from, -1} : Step{e.to, e.left});
+          },
+          [&stretch] { return stretch.size() >= stretchSteps; });
+      for (const Step& s : stretch) {
+        char* p = out.room(maxLine);
+        if (s.left < 0) {
+          p = TextOut::number(TextOut::copy(p, "take "), s.to);
+          fromLength = static_cast<std::size_t>(
+              TextOut::copy(TextOut::number(TextOut::copy(from, "  "), s.to), " -> ") - from);
         } else {
-          p = TextOut::number(
-              TextOut::copy(TextOut::number(TextOut::copy(p, " "), e.left + 1), " -> "), e.left);
+          std::memcpy(p, from, sizeof from);
+          p += fromLength;
+          // The entry's vertex made twice over: reading back bytes just written would wait for
+          // them.
+          p = TextOut::number(TextOut::copy(TextOut::number(p, s.to), ": in-degree of "), s.to);
+          if (s.left < 9) {
+            // Most in-degrees have one digit: " 2 -> 1" in one piece.
+            char pair[8] = {' ', static_cast<char>('1' + s.left), ' ', '-', '>',
+                            ' ', static_cast<char>('0' + s.left), 0};
+            std::memcpy(p, pair, 8);
+            p += 7;
+          } else {
+            p = TextOut::number(
+                TextOut::copy(TextOut::number(TextOut::copy(p, " "), s.left + 1), " -> "), s.left);
+          }
+          if (s.left == 0) {
+            p = TextOut::copy(TextOut::number(TextOut::copy(p, ", "), s.to), " joins the queue");
+          }
         }
-        if (e.left == 0) {
-          p = TextOut::copy(TextOut::number(TextOut::copy(p, ", "), e.to), " joins the queue");
-        }
+        *p++ = '\n';
+        out.done(p);
       }
-      *p++ = '\n';
-      out.done(p);
-    });
+    }
+    ran = true;
     out << "\nKahn's order: ";
     ids(out, queue.begin(), queue.end());
     out << '\n';
@@ -206,6 +201,45 @@ class KahnOrder {
   static constexpr std::size_t maxLine = 5 * 11 + 64;
   // How many vertices ahead a list is asked for.
   static constexpr int prefetchDistance = 16;
+  // How many steps write() runs before it makes their lines: their buffer stays in the nearest
+  // cache.
+  static constexpr std::size_t stretchSteps = 2048;
+
+  // A step as write() keeps it: a vertex taken (`left` -1), or an entry and its vertex's
+  // in-degree once it is removed.
+  struct Step {
+    int to;
+    int left;
+  };
+
+  // Runs the algorithm from the queue's `head` until the queue is empty or, once a vertex's
+  // list is done, enough() says so, calling visit(event) at every step; returns the new head.
+  template <class Visit, class Enough>
+  std::size_t advance(std::size_t head, Visit&& visit, Enough&& enough) {
+    for (; head < queue.size() && !enough(); ++head) {
+      // The queue says which lists come next, and they lie all over memory: the list of the
+      // vertex some way ahead is asked for, and nearer by the in-degrees its entries will need.
+      if (head + 2 * prefetchDistance < queue.size()) {
+        prefetchHead(g->headAddress(queue[head + 2 * prefetchDistance]));
+      }
+      if (head + prefetchDistance < queue.size()) {
+        prefetchList(g->getAdjVertices(queue[head + prefetchDistance]));
+      }
+      if (head + prefetchDistance / 2 < queue.size()) {
+        prefetchDegrees(g->getAdjVertices(queue[head + prefetchDistance / 2]));
+      }
+      int v = queue[head];
+      visit(Event{Event::take, v, v, 0});
+      for (const Node* e = g->getAdjVertices(v); e != nullptr; e = e->next) {
+        int left = --inDegree[e->id];
+        if (left == 0) {
+          queue.push_back(e->id);
+        }
+        visit(Event{Event::edge, v, e->id, left});
+      }
+    }
+    return head;
+  }
 
   static void prefetchHead(Node* const* head) {
 #if defined(__GNUC__)
