@@ -38,22 +38,22 @@ class KahnOrder {
           : step == SearchRecord::finishStep ? &finished
                                              : &inDegree[SearchRecord::treeStep(step)]);
     }
-    // Every vertex joins at most once, so the queue never grows past this: what has left it is
-    // Kahn's order, in place.
-    queue.reserve(static_cast<std::size_t>(n));
+    // Every vertex joins at most once, so the queue never grows past n: what has left it is
+    // Kahn's order, in place. One place more, so that a vertex can be written at the end
+    // whether it joins or not, and `tail` alone says which.
+    queue.assign(static_cast<std::size_t>(n) + 1, 0);
     for (int v = 0; v < n; ++v) {
-      if (inDegree[v] == 0) {
-        queue.push_back(v);
-      }
+      queue[tail] = v;
+      tail += inDegree[v] == 0;
     }
-    started = queue.size();
+    started = tail;
   }
 
   // Runs the algorithm, calling visit(event) at every step, in order.
   template <class Visit>
   void run(Visit&& visit) {
     advance(0, visit, [] { return false; });
-    ran = true;
+    finish();
   }
 
   // Kahn's order: every vertex taken, in the order taken; all of them when there is no cycle.
@@ -80,14 +80,42 @@ class KahnOrder {
     if (start == n) {
       return walk;
     }
-    // The lowest left-over vertex with an entry into each vertex. Only left-over vertices are
-    // walked from, and all their way back leads through left-over ones.
-    std::vector<int> back(static_cast<std::size_t>(n), n);
-    entries([this, &back](int from, int to) {
-      if (inDegree[from] != 0) {
-        back[to] = std::min(back[to], from);
+    // The lowest left-over vertex with an entry into each left-over vertex, n for none yet;
+    // -1 marks a vertex taken, whose entries don't count. Only left-over vertices are walked
+    // from, and all their way back leads through left-over ones.
+    std::vector<int> back(static_cast<std::size_t>(n));
+    for (int v = 0; v < n; ++v) {
+      back[v] = inDegree[v] != 0 ? n : -1;
+    }
+    // The entries in the order the search met them: the record's steps replayed with the path
+    // they leave, the roots in ascending id. The path keeps each vertex as ~id when it was
+    // taken, so that whether an entry counts is known without a look elsewhere in memory, and
+    // each entry touches one place at random, its vertex's in back.
+    std::vector<int> path;
+    int root = 0;
+    for (int step : record.steps) {
+      if (path.empty()) {
+        while (record.parent[root] != -1) {
+          ++root;
+        }
+        path.push_back(back[root] != -1 ? root : ~root);
+        ++root;
       }
-    });
+      if (step == SearchRecord::finishStep) {
+        path.pop_back();
+        continue;
+      }
+      int to = step >= 0 ? step : SearchRecord::treeStep(step);
+      // Without a branch: one on the value just read would wait for it at every entry, where
+      // a store lets the loop go on to the next entries' reads meanwhile.
+      int from = path.back() >= 0 ? path.back() : n;
+      int& into = back[to];
+      int below = into - from;  // the lower of the two, in arithmetic the compiler keeps
+      into = from + (below & -static_cast<int>(below < 0));
+      if (step < 0) {
+        path.push_back(into != -1 ? to : ~to);
+      }
+    }
     // Each vertex the walk leaves is marked by the step it took, kept as -2 - id, until it
     // comes to a marked one: there the cycle closes, and it is read off the marks.
     int v = start;
@@ -131,7 +159,7 @@ class KahnOrder {
     // Every line of a vertex's entries starts with the same "  V -> ", made once when it is taken.
     char from[32] = {};
     std::size_t fromLength = 0;
-    for (std::size_t head = 0; head < queue.size();) {
+    for (std::size_t head = 0; head < tail;) {
       stretch.clear();
       head = advance(
           head,
@@ -169,7 +197,7 @@ class KahnOrder {
         out.done(p);
       }
     }
-    ran = true;
+    finish();
     out << "\nKahn's order: ";
     ids(out, queue.begin(), queue.end());
     out << '\n';
@@ -216,29 +244,36 @@ class KahnOrder {
   // list is done, enough() says so, calling visit(event) at every step; returns the new head.
   template <class Visit, class Enough>
   std::size_t advance(std::size_t head, Visit&& visit, Enough&& enough) {
-    for (; head < queue.size() && !enough(); ++head) {
+    for (; head < tail && !enough(); ++head) {
       // The queue says which lists come next, and they lie all over memory: the list of the
       // vertex some way ahead is asked for, and nearer by the in-degrees its entries will need.
-      if (head + 2 * prefetchDistance < queue.size()) {
+      if (head + 2 * prefetchDistance < tail) {
         prefetchHead(g->headAddress(queue[head + 2 * prefetchDistance]));
       }
-      if (head + prefetchDistance < queue.size()) {
+      if (head + prefetchDistance < tail) {
         prefetchList(g->getAdjVertices(queue[head + prefetchDistance]));
       }
-      if (head + prefetchDistance / 2 < queue.size()) {
+      if (head + prefetchDistance / 2 < tail) {
         prefetchDegrees(g->getAdjVertices(queue[head + prefetchDistance / 2]));
       }
       int v = queue[head];
       visit(Event{Event::take, v, v, 0});
       for (const Node* e = g->getAdjVertices(v); e != nullptr; e = e->next) {
+        // Without a branch on the in-degree just read, which would wait for it at every entry
+        // and keep the next entries' reads from starting meanwhile.
         int left = --inDegree[e->id];
-        if (left == 0) {
-          queue.push_back(e->id);
-        }
+        queue[tail] = e->id;
+        tail += left == 0;
         visit(Event{Event::edge, v, e->id, left});
       }
     }
     return head;
+  }
+
+  // Once the queue is empty: it is Kahn's order, to its last vertex.
+  void finish() {
+    queue.resize(tail);
+    ran = true;
   }
 
   static void prefetchHead(Node* const* head) {
@@ -278,31 +313,8 @@ class KahnOrder {
   std::vector<int> inDegree;  // at the start, then as the steps remove entries
   std::vector<int> queue;     // every vertex that joined, in order; the front has left
   std::size_t started = 0;    // how many were in the queue at the start
+  std::size_t tail = 0;       // how many have joined it: the end of the queue while it runs
   bool ran;
-
-  // Calls visit(from, to) for every list entry, in the order the search met them: the record's
-  // steps replayed with the path they leave, the roots in ascending id.
-  template <class Visit>
-  void entries(Visit&& visit) const {
-    std::vector<int> path;
-    int root = 0;
-    for (int step : record.steps) {
-      if (path.empty()) {
-        while (record.parent[root] != -1) {
-          ++root;
-        }
-        path.push_back(root++);
-      }
-      if (step == SearchRecord::finishStep) {
-        path.pop_back();
-      } else if (step >= 0) {
-        visit(path.back(), step);
-      } else {
-        visit(path.back(), SearchRecord::treeStep(step));
-        path.push_back(SearchRecord::treeStep(step));
-      }
-    }
-  }
 
   // Ids in the dialogue's form: each followed by ", ".
   static void ids(TextOut& out, std::vector<int>::const_iterator begin,
