@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -176,9 +177,20 @@ class KahnOrder {
         } else {
           std::memcpy(p, from, sizeof from);
           p += fromLength;
-          // The entry's vertex made twice over: reading back bytes just written would wait for
-          // them.
-          p = TextOut::number(TextOut::copy(TextOut::number(p, s.to), ": in-degree of "), s.to);
+          // The entry's vertex, all its digits made at once in a register and put down twice
+          // from there: reading back bytes just written would wait for them.
+          int length = 0;
+          std::uint64_t id = 0;
+          if (s.to < 100000000) {
+            id = eightDigits(static_cast<std::uint32_t>(s.to), length);
+            std::memcpy(p, &id, 8);
+            p += length;
+            p = TextOut::copy(p, ": in-degree of ");
+            std::memcpy(p, &id, 8);
+            p += length;
+          } else {
+            p = TextOut::number(TextOut::copy(TextOut::number(p, s.to), ": in-degree of "), s.to);
+          }
           if (s.left < 9) {
             // Most in-degrees have one digit: " 2 -> 1" in one piece.
             char pair[8] = {' ', static_cast<char>('1' + s.left), ' ', '-', '>',
@@ -190,7 +202,14 @@ class KahnOrder {
                 TextOut::copy(TextOut::number(TextOut::copy(p, " "), s.left + 1), " -> "), s.left);
           }
           if (s.left == 0) {
-            p = TextOut::copy(TextOut::number(TextOut::copy(p, ", "), s.to), " joins the queue");
+            p = TextOut::copy(p, ", ");
+            if (length != 0) {
+              std::memcpy(p, &id, 8);
+              p += length;
+            } else {
+              p = TextOut::number(p, s.to);
+            }
+            p = TextOut::copy(p, " joins the queue");
           }
         }
         *p++ = '\n';
@@ -268,6 +287,27 @@ class KahnOrder {
       }
     }
     return head;
+  }
+
+  // The digits of v below 10^8 as the bytes of a number, first digit first in memory on a
+  // little-endian machine, and their count in `length`; eight may be stored, `length` count.
+  // Four digits of each half are split at once: /100 in both 32-bit halves, then /10 in all
+  // four 16-bit quarters, by multiplying and shifting.
+  static std::uint64_t eightDigits(std::uint32_t v, int& length) {
+    length = v < 10         ? 1
+             : v < 100      ? 2
+             : v < 1000     ? 3
+             : v < 10000    ? 4
+             : v < 100000   ? 5
+             : v < 1000000  ? 6
+             : v < 10000000 ? 7
+                            : 8;
+    std::uint64_t x = (v / 10000) | (static_cast<std::uint64_t>(v % 10000) << 32);
+    std::uint64_t q = ((x * 10486) >> 20) & 0x0000007F0000007FULL;
+    x = ((x - q * 100) << 16) | q;
+    q = ((x * 103) >> 10) & 0x000F000F000F000FULL;
+    x = ((x - q * 10) << 8) | q;
+    return (x + 0x3030303030303030ULL) >> (8 * (8 - length));
   }
 
   // Once the queue is empty: it is Kahn's order, to its last vertex.
