@@ -106,7 +106,10 @@ def real_cycle(text, adj, left):
             and all(ids[i + 1] in adj[ids[i]] for i in range(len(ring))))
 
 
-def one(command, seed):
+restarted = []  # the seeds whose first run under the wrapper never started
+
+
+def one(command, seed, wrapped):
     rng = random.Random(seed)
     n, pairs = random_graph(rng)
     adj = lists(n, pairs)
@@ -115,6 +118,13 @@ def one(command, seed):
     answer = " ".join(str(v) for v in order)
     r = subprocess.run(command + ["--kahn", "--check=" + answer], input=session.encode(),
                        capture_output=True, timeout=waiting.DEADLINE)
+    if wrapped and r.returncode != 0 and not r.stdout and not r.stderr:
+        # The program writes its greeting before anything else can go wrong, so a run that
+        # wrote nothing at all never started: under wine, loaded, about one run in a thousand
+        # does that. It runs once more, and is named; a program that can't start still fails.
+        restarted.append(seed)
+        r = subprocess.run(command + ["--kahn", "--check=" + answer], input=session.encode(),
+                           capture_output=True, timeout=waiting.DEADLINE)
     out = r.stdout.decode("ascii", "replace")
     problems = []
     printed_at = out.find("The Topological order is: \n")
@@ -163,7 +173,7 @@ def main():
     cyclic = 0
     with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
         seeds = range(args.seed, args.seed + args.graphs)
-        for seed, problems in zip(seeds, pool.map(lambda s: one(command, s), seeds)):
+        for seed, problems in zip(seeds, pool.map(lambda s: one(command, s, bool(args.wrapper)), seeds)):
             rng = random.Random(seed)
             n, pairs = random_graph(rng)
             cyclic += bool(model(n, lists(n, pairs))[2])
@@ -173,6 +183,9 @@ def main():
                     print("FAIL " + "\n  ".join(problems))
     print("%d of %d graphs (%d with vertices left over) agree with the model"
           % (args.graphs - failed, args.graphs, cyclic))
+    if restarted:
+        print("run again, having written nothing at all under the wrapper: seeds %s"
+              % ", ".join(map(str, restarted)))
     return 1 if failed else 0
 
 
