@@ -101,9 +101,7 @@ Ratio toposort/floor with libc++: **%.3f**.""" % (dialogue_libcxx, ratio_libcxx)
                                      ("with the cycles", "random_cyclic_kahn_ratio"))
             if figure[key] > 2]
     kahn_verdict = "Both are within 2x." if not over else textwrap.fill(
-        "Not within 2x %s: the algorithm follows the lists in the queue's order, a cache miss "
-        "at most lists however far ahead it asks for them, and writing its lines doesn't hide "
-        "that wait." % " nor ".join(over), 96)
+        "Not within 2x %s." % " nor ".join(over), 96)
 
     rows = []
     for key, label in SHAPES:
@@ -234,6 +232,17 @@ On the DAG the block costs **%.3fx** the time of writing its bytes (at most 2x w
 algorithm alone, **%.3fx**. With the cycles, **%.3fx**, and less the algorithm **%.3fx**: there
 the block is a ninth of the DAG's bytes, and the two passes over the search's record of five
 million steps (the in-degrees, and the way back to a cycle) are most of its time.
+
+Where the time goes. On the DAG the algorithm alone and the floor are about a third of the
+block each, and making the six million lines is the rest. The algorithm runs a stretch of 2048
+steps at a time, and the lines of those steps are made after it: with each line made between
+one entry and the next, the reads of the lists and in-degrees, which miss the cache at nearly
+every entry, could no longer overlap, and a profile found three quarters of the block's own
+time waiting for them. With the cycles, reading the search's record twice costs several times the floor by
+itself: the block there is small beside the graph it reads, so its ratio to writing its bytes
+says more about the size of the block than about the cost of making it, and no block that reads
+all five million entries could be within 2x of that floor. What writing adds there (the second
+ratio) is well within 2x.
 
 %s
 
