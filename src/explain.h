@@ -152,11 +152,14 @@ class SearchStory {
       std::memcpy(p, blanks, sizeof blanks - 1);
       p += 2 * std::min(e.depth, maxIndent);
       if (e.kind == Event::enter) {
-        p = number(copy(number(copy(p, "enter "), e.from), " d="), e.time);
+        p = TextOut::number(
+            TextOut::copy(TextOut::number(TextOut::copy(p, "enter "), e.from), " d="), e.time);
       } else if (e.kind == Event::finish) {
-        p = number(copy(number(copy(p, "finish "), e.from), " f="), e.time);
+        p = TextOut::number(
+            TextOut::copy(TextOut::number(TextOut::copy(p, "finish "), e.from), " f="), e.time);
       } else {
-        p = copy(number(copy(number(p, e.from), " -> "), e.to), " ");
+        p = TextOut::copy(TextOut::number(TextOut::copy(TextOut::number(p, e.from), " -> "), e.to),
+                          " ");
         // Every name fits eight bytes; the length says how many count.
         static const char names8[4][9] = {"tree    ", "back    ", "forward ", "cross   "};
         static const unsigned char lengths[4] = {4, 4, 7, 5};
@@ -164,14 +167,19 @@ class SearchStory {
         p += lengths[e.edgeClass];
         ++counts[e.edgeClass];
         if (e.edgeClass == back) {
-          p = copy(number(copy(p, ": "), e.to), " is on the path, entered and not finished");
+          p = TextOut::copy(TextOut::number(TextOut::copy(p, ": "), e.to),
+                            " is on the path, entered and not finished");
           if (found.count++ < namedBackEdges) {
             found.named.emplace_back(e.from, e.to);
           }
         } else if (e.edgeClass == forward) {
-          p = number(copy(number(copy(p, ": "), e.to), " is finished, entered after "), e.from);
+          p = TextOut::number(TextOut::copy(TextOut::number(TextOut::copy(p, ": "), e.to),
+                                            " is finished, entered after "),
+                              e.from);
         } else if (e.edgeClass == cross) {
-          p = number(copy(number(copy(p, ": "), e.to), " is finished, entered before "), e.from);
+          p = TextOut::number(TextOut::copy(TextOut::number(TextOut::copy(p, ": "), e.to),
+                                            " is finished, entered before "),
+                              e.from);
         }
       }
       *p++ = '\n';
@@ -229,48 +237,6 @@ class SearchStory {
   // The longest line of the walk: the indent, three ids and the longest words.
   static constexpr std::size_t maxLine = 2 * maxIndent + 3 * 11 + 64;
   static constexpr char blanks[2 * maxIndent + 1] = "                                ";
-
-  // The walk's lines are most of what the learning mode writes, so they are put together in
-  // place, piece by piece, with lengths the compiler knows.
-  template <std::size_t N>
-  static char* copy(char* p, const char (&text)[N]) {
-    std::memcpy(p, text, N - 1);
-    return p + N - 1;
-  }
-  // A vertex id or a time, 0 or more: the digits two at a time, as std::to_chars does, but
-  // inlined where it is used, which is most of what writing a line costs.
-  static char* number(char* p, int v) {
-    static const char pairs[] =
-        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-        "8081828384858687888990919293949596979899";
-    unsigned u = static_cast<unsigned>(v);
-    int digits = u < 10           ? 1
-                 : u < 100        ? 2
-                 : u < 1000       ? 3
-                 : u < 10000      ? 4
-                 : u < 100000     ? 5
-                 : u < 1000000    ? 6
-                 : u < 10000000   ? 7
-                 : u < 100000000  ? 8
-                 : u < 1000000000 ? 9
-                                  : 10;
-    char* end = p + digits;
-    char* q = end;
-    while (u >= 100) {
-      unsigned two = (u % 100) * 2;
-      u /= 100;
-      *--q = pairs[two + 1];
-      *--q = pairs[two];
-    }
-    if (u >= 10) {
-      *--q = pairs[2 * u + 1];
-      *--q = pairs[2 * u];
-    } else {
-      *--q = static_cast<char>('0' + u);
-    }
-    return end;
-  }
 
   const SearchRecord& record;
 };
