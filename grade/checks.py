@@ -24,7 +24,10 @@ def _integer(problems, option, word, low, high):
     except (TypeError, ValueError):
         problems.append("%s: %r is not a whole number" % (option, word))
         return None
-    if not low <= value <= high:
+    if high is None and value < low:
+        problems.append("%s: %d is less than %d" % (option, value, low))
+        return None
+    if high is not None and not low <= value <= high:
         problems.append("%s: %d is not from %d to %d%s" % (
             option, value, low, high, "; --only without generated leaves the generated "
             "sessions out" if option == "--generate" and value == 0 else ""))
@@ -91,7 +94,7 @@ def check(args, groups):
     args.output_limit = _integer(problems, "--output-limit", args.output_limit, 1, MOST_OUTPUT)
     args.jobs = _integer(problems, "--jobs", args.jobs, 1, MOST_JOBS)
     if args.details is not None:
-        args.details = _integer(problems, "--details", args.details, 0, 1 << 30)
+        args.details = _integer(problems, "--details", args.details, 0, None)
     if args.seed.strip() == "":
         problems.append("--seed: the seed is empty")
     for option, value in (("--program", args.program), ("--build", args.build)):

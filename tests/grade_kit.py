@@ -419,7 +419,7 @@ def part_outputs(kit):
                        (["--timeout", "0", kit.reference], "--timeout: 0 is not more than 0"),
                        (["--generate", "100000000", kit.reference], "--generate: 100000000 is"),
                        (["--generate", "0", kit.reference], "--generate: 0 is not from 1"),
-                       (["--details", "-1", kit.reference], "--details: -1 is not from 0"),
+                       (["--details", "-1", kit.reference], "--details: -1 is less than 0"),
                        (["--jobs", "x", kit.reference], "--jobs: 'x' is not a whole number"),
                        (["--seed", "", kit.reference], "--seed: the seed is empty"),
                        (["--only", "", kit.reference], "--only: '' names no group"),
