@@ -559,6 +559,8 @@ def link_checks(page, checks, origin):
     for fragment, want in (("in=3.0_1.%ZZ", "can't be read"),
                            ("in=3.0_1&color=red", "can't be read"),
                            ("in=" + "_" * limit, "more than the %d" % limit)):
+        if not fragment.startswith("in=_"):  # (a whole link, with its check, that can't be read)
+            fragment += "&sum=" + page.js("return site.link.checkOf(arguments[0]);", fragment)
         page.url = url + "#" + fragment
         page.driver.get("about:blank")
         page.open()
@@ -934,6 +936,7 @@ def layout_teaching_checks(page, checks):
     checks.check(inside(status_box, screen) and inside(last_line, screen),
                  "390x844: when the run ends, the --check verdict and the status are in view",
                  "status %r, the verdict's last line %r" % (status_box, last_line))
+    page.element("zoom-fit").click()  # (at its readable size it is panned)
     graph = box_of(page, "#graph")
     nodes = page.js("""return Array.from(document.querySelectorAll('#graph svg g.node'), g => {
         const r = g.getBoundingClientRect(); return [r.left, r.top, r.right, r.bottom]; });""")
@@ -944,8 +947,8 @@ def layout_teaching_checks(page, checks):
     width = page.js("return document.documentElement.scrollWidth;")
     checks.check(fits and width <= 390 and all(inside(n, graph) for n in nodes)
                  and caption and caption[0].startswith("Vertices left to right") and caption[1],
-                 "390 px: the picture of the worked example fits its box, every vertex and the "
-                 "title whole, and the page doesn't scroll sideways",
+                 "390 px: Fit fits the picture of the worked example in its box, every vertex "
+                 "and the title whole, and the page doesn't scroll sideways",
                  "box %r, vertices %r, caption %r, picture fits %r, page width %r"
                  % (graph, nodes, caption, fits, width))
     page.js("toposortPage.walkTo(0);")
@@ -961,12 +964,14 @@ def layout_teaching_checks(page, checks):
     checks.check(legend and min(s for s, _ in legend) >= 12,
                  "390 px: the legend's words are at least 12 px high",
                  "legend sizes %r" % legend)
-    # 15 vertices fit the phone's width; 20 can be zoomed and panned, with a hint that says so.
+    # 15 vertices are panned at their readable size, with a hint, and fit the phone's width
+    # with Fit; 20 can be zoomed and panned, with a hint that says so.
     session(page, graph_session(15, ["0 14", "3 9"]))
-    fits = page.js("const g = document.getElementById('graph');"
-                   "return g.scrollWidth <= g.clientWidth;")
     hint_15 = page.js("const h = document.getElementById('graph-hint');"
                       "return !!h && !h.hidden && h.textContent;")
+    page.element("zoom-fit").click()
+    fits = page.js("const g = document.getElementById('graph');"
+                   "return g.scrollWidth <= g.clientWidth;")
     session(page, graph_session(20))
     pannable = page.js("const g = document.getElementById('graph');"
                        "return g.scrollWidth > g.clientWidth;")
@@ -980,10 +985,11 @@ def layout_teaching_checks(page, checks):
     page.element("zoom-out").click()
     smaller = page.js("return document.querySelector('#graph svg').getBoundingClientRect().width;")
     width = page.js("return document.documentElement.scrollWidth;")
-    checks.check(fits and not hint_15 and pannable and hint and zoomed > before > smaller
+    checks.check(fits and hint_15 and pannable and hint and zoomed > before > smaller
                  and width <= 390,
-                 "390 px: 15 vertices fit the width; 20 are panned in their box, a visible hint "
-                 "says so, and the zoom buttons zoom (page width %r)" % width,
+                 "390 px: 15 vertices panned with a hint, and fitted to the width by Fit; 20 "
+                 "are panned in their box, a visible hint says so, and the zoom buttons zoom "
+                 "(page width %r)" % width,
                  "15 fit %r (hint %r); 20 pannable %r, hint %r, widths %r %r %r"
                  % (fits, hint_15, pannable, hint, before, zoomed, smaller))
 
@@ -1188,7 +1194,7 @@ def kahn_walk_checks(page, checks, name, text):
     order = re.search(r"^Kahn's order: ((?:\d+, )*)$", pane, re.M).group(1).split(", ")[:-1]
     # The last step says how the block ends: its cycle and why there is no order, if any.
     ending = [l for l in rest if l.startswith(("Cycle among them", "So no"))]
-    last = steps[-1][2].strip() + (" \u2014 " + ". ".join(ending) if ending else "")
+    last = steps[-1][2].strip() + ("\n" + "\n".join(ending) if ending else "")
     checks.check(steps and not wrong and not not_front and states[-1]["order"] == order
                  and states[-1]["text"] == last,
                  "%s, Kahn's step-through: the in-degrees, the queue, the order so far, the "
@@ -1315,6 +1321,13 @@ def axe_checks(page, checks, axe_script, practise=None):
         if practise:
             practise(page)
             run("practising")
+            page.element("practise").click()
+            page.idle()
+        session(page, THREE_CYCLES, explain=True)
+        page.js("toposortPage.walkTo(Infinity);")
+        run("three cycles in the legend")
+        page.driver.get(page.url.split("#")[0].replace("index.html", "learn.html"))
+        run("the guide")
         bad = [(state, v) for state, vs in found for v in vs]
         checks.check(not bad, "axe-core %s at %dx%d: no violation in %s" % (
             page.js("return axe.version;"), width, height, ", ".join(s for s, _ in found)),
@@ -1384,13 +1397,19 @@ def practice_checks(page, checks, table):
         for number, line in enumerate(steps, 1):
             question = page.element("practice-question").text
             if number in plants:
+                # Wrong: the same question again; "Show me" then tells the program's reason.
                 answer, reason, name = plants[number]
                 practise_answer(page, answer)
                 verdict = page.element("practice-verdict").text
                 wrong_kinds.append(name)
-                if verdict != "%s The step: %s." % (reason, line):
-                    judged.append("%s, step %d (%s): %r shown, the program says %r"
-                                  % (name, number, question, verdict, reason))
+                asked = page.element("practice-question").text
+                page.element("practice-show").click()
+                page.idle()
+                shown = page.element("practice-verdict").text
+                if (verdict != "Wrong at step %d. Try again, or Show me." % number
+                        or asked != question or shown != "%s Shown: %s." % (reason, line)):
+                    judged.append("%s, step %d (%s): %r, asked %r, then %r; the program says %r"
+                                  % (name, number, question, verdict, asked, shown, reason))
             elif number == shown_at:
                 page.element("practice-show").send_keys(Keys.ENTER)
                 page.idle()
@@ -1408,16 +1427,18 @@ def practice_checks(page, checks, table):
                 else:
                     practise_answer(page, line)
                 verdict = page.element("practice-verdict").text
-                if not verdict.startswith("Right. "):
+                if not verdict.startswith("Right."):
                     judged.append("step %d (%s), answered %r: %r" % (number, question, line,
                                                                      verdict))
             if page.js("return toposortPage.walkPosition();") != number:
                 judged.append("step %d: the picture not at the step" % number)
         score = page.element("practice-score").text
-        want = "%d of %d right the first time" % (len(steps) - len(plants) - 1, len(steps))
+        want = "%d of %d right the first time, %d shown." % (len(steps) - len(plants) - 1,
+                                                              len(steps), len(plants) + 1)
         checks.check(hidden and moved == 0 and not judged and score == want,
                      "practice by keyboard alone (a vertex clicked once): %d steps, wrong answers "
-                     "planted (%s) judged as --check-walk judges them, 'Show me' once, the score "
+                     "planted (%s) judged as --check-walk judges them and shown, 'Show me' once "
+                     "more, the score "
                      "%r" % (len(steps), ", ".join(wrong_kinds), score),
                      "walk hidden, --explain off: %r; moved by an arrow to %r; %s; score %r, "
                      "expected %r" % (hidden, moved, "\n".join(judged), score, want))

@@ -18,6 +18,8 @@ for (const m of source.matchAll(/!\[[^\]]*\]\(([^)\s]+)\)/g)) {
   fs.copyFileSync(from, to);
 }
 
+// Code and tables wider than a phone scroll sideways: each can be reached by keyboard to scroll.
+const body = md.render(source).replace(/<(pre|table)>/g, '<$1 tabindex="0">');
 const escape = (text) => text.replace(/&/g, "&amp;").replace(/</g, "&lt;");
 const page = `<!DOCTYPE html>
 <html lang="en">
@@ -31,7 +33,7 @@ const page = `<!DOCTYPE html>
 <body class="learn">
 <nav><a href="index.html">The page: toposort itself, with the picture and the step-through</a></nav>
 <main class="guide">
-${md.render(source)}</main>
+${body}</main>
 </body>
 </html>
 `;
