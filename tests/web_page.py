@@ -1544,7 +1544,8 @@ PRACTICE_GIVEAWAYS = """
     }
     const label = svg.getAttribute('aria-label') || '';
     for (const m of label.matchAll(/(\\d+) -> (\\d+) (tree|back|forward|cross)/g))
-      if (!seen.has(m[1] + '->' + m[2])) told.push('the words tell the class of ' + m[1] + ' -> ' + m[2]);
+      if (!seen.has(m[1] + '->' + m[2]))
+        told.push('the words tell the class of ' + m[1] + ' -> ' + m[2]);
     for (const g of svg.querySelectorAll('g.node.walk-new')) {
       const circles = g.querySelectorAll('ellipse:not(.current-ring)');
       if (circles.length > 1 && getComputedStyle(circles[1]).display !== 'none')
@@ -1651,8 +1652,23 @@ def phone_checks(page, checks, shots=None):
     page.open()
     text = random_graph(26, 30, 60)
     lines = text.split("\n")
-    for line in lines[:6]:
+    # Each edge typed is seen drawn: the view follows it.
+    unseen = []
+    for line in lines[:16]:
         page.type_line(line)
+        pair = line.split()
+        if len(pair) == 2:
+            shown = page.js("""const box = document.getElementById('graph');
+                const g = Array.from(box.querySelectorAll('svg g.edge')).find(g =>
+                    g.querySelector('title').textContent === arguments[0]);
+                if (!g) return false;
+                const r = g.getBoundingClientRect(), v = box.getBoundingClientRect();
+                return r.right > v.left && r.left < v.left + box.clientWidth
+                    && r.bottom > v.top && r.top < v.top + box.clientHeight;""", "->".join(pair))
+            if not shown:
+                unseen.append(line)
+    checks.check(not unseen, "390 px, during entry: each of 15 edges typed into 30 vertices is "
+                 "in the picture's view once drawn", "out of view: %r" % unseen)
     form, graph = box_of(page, "#line-form"), box_of(page, ".picture")
     checks.check(graph[1] - form[3] < 60,
                  "390 px, during entry: the picture directly under the line (%.0f px below it)"

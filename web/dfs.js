@@ -189,7 +189,8 @@
   // What the picture shows, beside the step's keys.
   function key() {
     return ["Vertices: ", span("key-new", "not entered yet"), " ", span("key-open", "on the path"),
-      " ", span("key-done", "finished"), ", each with its times (d, then d/f), and its place in the order once it is finished; " +
+      " ", span("key-done", "finished"), ", each with its times (d, then d/f), and its place " +
+      "in the order once it is finished; " +
       "edges not looked at yet are faint and grey, the rest drawn by class as in the legend; " +
       "a cycle is listed there once its back edge is looked at, the one chosen drawn in red."];
   }

@@ -254,7 +254,11 @@
     showPanning(natural * scale > room + 1 || naturalHeight * scale > box.clientHeight + 1);
     expected = { left: box.scrollLeft, top: box.scrollTop };
   }
-  window.addEventListener("resize", fitPicture);
+  // A new size of the window keeps the step in view.
+  window.addEventListener("resize", () => {
+    fitPicture();
+    follow();
+  });
   wideScreen.addEventListener("change", fitPicture);
 
   // A picture larger than its box: the hint says so, and the box can be reached by keyboard
@@ -325,7 +329,8 @@
 
   $("graph").addEventListener("scroll", () => {
     const box = $("graph");
-    if (Math.abs(box.scrollLeft - expected.left) > 2 || Math.abs(box.scrollTop - expected.top) > 2) {
+    if (Math.abs(box.scrollLeft - expected.left) > 2 ||
+        Math.abs(box.scrollTop - expected.top) > 2) {
       movedByLearner();
     }
   });
@@ -612,7 +617,15 @@
     site.walk.clear();
     $("graph-caption").hidden = true;
     $("legend").hidden = true;
-    draw(dot, null, () => describe("The graph as entered so far"));
+    // The view follows the edge of the pair typed last, as it follows the step of a walk.
+    const last = session.typed.length ? session.typed[session.typed.length - 1].text : "";
+    const pair = /^\s*(\d+)\s+(\d+)\s*$/.exec(last);
+    draw(dot, () => {
+      const g = pair && picture.edges.get(Number(pair[1]) + "->" + Number(pair[2]));
+      if (g) {
+        follow(g);
+      }
+    }, () => describe("The graph as entered so far"));
   }
 
   // The picture in words: its vertices and its edges, each edge with its class when it has one
