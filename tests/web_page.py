@@ -4,7 +4,8 @@ the picture and the walk of the worked example of docs/learn.md, one session by 
 the page's layout at two widths, what it teaches (the options, the picture at a phone's width,
 the step-through's labels, path, order and pseudo-code against --explain, play and pause,
 Kahn's step-through against --kahn, practice judged by --check-walk, every control by
-keyboard, axe-core in each state), each example of the menu against the native program, a link
+keyboard, the picture telling no more than the walk has shown, a 30-vertex walk on a phone,
+axe-core in each state), each example of the menu against the native program, a link
 copied and opened, a broken one and one over the limit, pairs added by pointer and keys, the downloads, that nothing is fetched from
 the network, and the timings: the first prompt after opening the page, the answer to a line at
 pair 1000 of a 1000-vertex session, and 500 lines pasted at once.
@@ -16,7 +17,9 @@ SITE is the folder the web build made (build-web/site). The screenshot of the wo
 goes to DIR/web.png, and to PNG as well when given (docs/figures/web.png is made that way); the
 same at a phone's width to web-phone.png beside each. --axe names axe-core's axe.min.js, which the
 accessibility checks inject into the page; --part runs only the named part of the checks of what
-the page teaches (options, layout, walk, kahn, practice, focus, axe). --native names the program
+the page teaches (options, layout, walk, kahn, practice, focus, truth: the picture at every step,
+phone: a 30-vertex walk at 390 px, whose screenshots phone-walk-step-N.png go to DIR, rest: focus,
+cut links, the SVG as drawn, Kahn's end, the guide; axe). --native names the program
 built for this machine, whose output the examples and downloads must equal. Both default to
 those of the build folder that holds SITE (build-web/tests/native/toposort, and axe-core in
 build-web/web/npm).
