@@ -39,8 +39,12 @@
   }
 
   function end() {
+    const was = walk.locked;
     walk.lock(false);
     $("practice").hidden = true;
+    if (was && walk.state) {
+      walk.walkTo(walk.state.position);  // the picture as the walk shows it, roots and all
+    }
   }
 
   const forms = ["practice-vertex-form", "practice-classes", "practice-time-form"];
