@@ -43,7 +43,7 @@ class LearningMode {
       }
     }
     if (options.kahn || options.check) {
-      kahn.emplace(g, record);
+      kahn.emplace(g);
     }
   }
 
