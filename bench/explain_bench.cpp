@@ -6,79 +6,20 @@
 // Prints one line per figure: name, median seconds, and the ratios that docs/benchmarks.md
 // records. Runs of each pair of measurements are interleaved, so a slow moment of the machine
 // falls on both sides alike.
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "depth_first_order.h"
 #include "explain.h"
 #include "graph.h"
-#include "ours_side.h"
 #include "shapes.h"
 #include "text_out.h"
+#include "timing.h"
 
-namespace {
-
-double seconds(std::chrono::steady_clock::duration d) {
-  return std::chrono::duration<double>(d).count();
-}
-
-template <class F>
-double timed(F&& f) {
-  auto start = std::chrono::steady_clock::now();
-  f();
-  return seconds(std::chrono::steady_clock::now() - start);
-}
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
-// The explanation as the program writes it: into a stream buffer on the file.
-void explainTo(const char* path, const SearchRecord& record) {
-  std::filebuf file;
-  if (file.open(path, std::ios_base::out | std::ios_base::trunc | std::ios_base::binary) ==
-      nullptr) {
-    std::perror(path);
-    std::exit(1);
-  }
-  TextOut out(&file);
-  SearchStory(record).write(out);
-  if (!out.flush() || file.close() == nullptr) {
-    std::perror(path);
-    std::exit(1);
-  }
-}
-
-// The floor: the same bytes, already made, written in 64 KiB blocks with write(2).
-void writeBlocks(const char* path, const std::string& bytes) {
-  int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  if (fd < 0) {
-    std::perror(path);
-    std::exit(1);
-  }
-  for (std::size_t at = 0; at < bytes.size();) {
-    std::size_t n = std::min<std::size_t>(1 << 16, bytes.size() - at);
-    ssize_t written = ::write(fd, bytes.data() + at, n);
-    if (written <= 0) {
-      std::perror(path);
-      std::exit(1);
-    }
-    at += static_cast<std::size_t>(written);
-  }
-  ::close(fd);
-}
-
-}  // namespace
+using timing::median;
+using timing::timed;
 
 int main(int argc, char** argv) {
   int n = argc > 1 ? std::atoi(argv[1]) : 1000000;
@@ -88,20 +29,9 @@ int main(int argc, char** argv) {
 
   shapes::Shape shape = shapes::randomCyclic(n, m, 3);
   Graph g(n, true);
-  {
-    // The duplicate messages of repeated pairs are not what is measured here.
-    std::ostringstream sink;
-    std::streambuf* saved = std::cout.rdbuf(sink.rdbuf());
-    ours_side::build(g, shape.pairs);
-    std::cout.rdbuf(saved);
-  }
+  timing::buildQuietly(g, shape.pairs);
   shapes::Pairs().swap(shape.pairs);
-  long long entries = 0;
-  for (int v = 0; v < n; ++v) {
-    for (const Node* e = g.getAdjVertices(v); e != nullptr; e = e->next) {
-      ++entries;
-    }
-  }
+  long long entries = timing::entries(g);
 
   std::vector<double> plain, recorded;
   SearchRecord record(n, g.edgeCount());
@@ -117,18 +47,12 @@ int main(int argc, char** argv) {
     }));
   }
 
-  std::string bytes;
-  {
-    std::stringbuf made;
-    TextOut out(&made);
-    SearchStory(record).write(out);
-    out.flush();
-    bytes = made.str();
-  }
+  auto explain = [&record](TextOut& out) { SearchStory(record).write(out); };
+  std::string bytes = timing::made(explain);
   std::vector<double> explained, floor;
   for (int r = 0; r < runs; ++r) {
-    explained.push_back(timed([&] { explainTo(path.c_str(), record); }));
-    floor.push_back(timed([&] { writeBlocks(path.c_str(), bytes); }));
+    explained.push_back(timed([&] { timing::toFile(path.c_str(), explain); }));
+    floor.push_back(timed([&] { timing::writeBlocks(path.c_str(), bytes); }));
   }
   std::remove(path.c_str());
 

@@ -1,136 +1,84 @@
 // What --kahn costs on a large graph: its block written to a file, from the in-degrees counted
-// to the last line, against the floor of writing the same bytes in 64 KiB blocks. The search's
-// record, which the learning mode has made before, is made beforehand here too. Two graphs:
-// a random DAG, where every vertex is taken and the steps are most of the block, and random
-// pairs, whose cycles leave most vertices over, so that the in-degrees, the vertices left over
-// and the walk back to a cycle are.
+// to the last line, against the floor of writing the same bytes in 64 KiB blocks and against the
+// plain search of the same graph, at a quarter, half and the whole of the size asked for, to
+// see how the cost grows. Two graphs: a random DAG, where every vertex is taken and the steps are
+// most of the block, and random pairs, whose cycles leave most vertices over, so that the
+// in-degrees, the vertices left over and the walk back to a cycle are.
 //
 //   kahn_bench [VERTICES PAIRS [RUNS [FILE]]]    (defaults 1000000 5000000 7 a file in /tmp)
 //
-// Prints one block per graph: its size, the median seconds of the block, of the floor and of the
-// algorithm alone (in-degrees, queue and cycle, writing nothing), the block's ratio to the floor
-// and that of the block less the algorithm, which docs/benchmarks.md records. The runs of the
-// three are interleaved, so a slow moment of the machine falls on all alike.
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <chrono>
+// Prints one block per graph: its size, the median seconds of the block, of the floor, of the
+// algorithm alone (in-degrees, queue and cycle, writing nothing) and of the plain search; then
+// for each kind of graph the ratios that docs/benchmarks.md records, at the whole size: the
+// block's to the floor, the block less the algorithm to the floor, the block's to the plain
+// search, and the growth of the block and of the search from a quarter of the size to the whole
+// (4 is linear). The runs of the four are interleaved, so a slow moment of the machine falls on
+// all alike.
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "depth_first_order.h"
 #include "graph.h"
 #include "kahn.h"
-#include "ours_side.h"
 #include "shapes.h"
 #include "text_out.h"
+#include "timing.h"
 
 namespace {
 
-template <class F>
-double timed(F&& f) {
-  auto start = std::chrono::steady_clock::now();
-  f();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
+using timing::median;
+using timing::timed;
 
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
+struct Figures {
+  double block, floor, alone, search;
+};
 
-// The block as the program writes it: into a stream buffer on the file.
-void kahnTo(const char* path, Graph& g, const SearchRecord& record) {
-  std::filebuf file;
-  if (file.open(path, std::ios_base::out | std::ios_base::trunc | std::ios_base::binary) ==
-      nullptr) {
-    std::perror(path);
-    std::exit(1);
-  }
-  TextOut out(&file);
-  KahnOrder(&g, record).write(out);
-  if (!out.flush() || file.close() == nullptr) {
-    std::perror(path);
-    std::exit(1);
-  }
-}
-
-// The floor: the same bytes, already made, written in 64 KiB blocks with write(2).
-void writeBlocks(const char* path, const std::string& bytes) {
-  int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  if (fd < 0) {
-    std::perror(path);
-    std::exit(1);
-  }
-  for (std::size_t at = 0; at < bytes.size();) {
-    std::size_t n = std::min<std::size_t>(1 << 16, bytes.size() - at);
-    ssize_t written = ::write(fd, bytes.data() + at, n);
-    if (written <= 0) {
-      std::perror(path);
-      std::exit(1);
-    }
-    at += static_cast<std::size_t>(written);
-  }
-  ::close(fd);
-}
-
-void measure(shapes::Shape shape, int runs, const std::string& path) {
+Figures measure(shapes::Shape shape, int runs, const std::string& path) {
   int n = shape.vertices;
   Graph g(n, true);
-  {
-    // The duplicate messages of repeated pairs are not what is measured here.
-    std::ostringstream sink;
-    std::streambuf* saved = std::cout.rdbuf(sink.rdbuf());
-    ours_side::build(g, shape.pairs);
-    std::cout.rdbuf(saved);
-  }
+  timing::buildQuietly(g, shape.pairs);
   std::size_t pairs = shape.pairs.size();
   shapes::Pairs().swap(shape.pairs);
-  long long entries = 0;
-  for (int v = 0; v < n; ++v) {
-    for (const Node* e = g.getAdjVertices(v); e != nullptr; e = e->next) {
-      ++entries;
-    }
-  }
-  SearchRecord record(n, g.edgeCount());
-  DepthFirstOrder search(&g, &record);
-  std::string bytes;
-  std::size_t taken = 0;
-  {
-    std::stringbuf made;
-    TextOut out(&made);
-    KahnOrder kahn(&g, record);
-    kahn.write(out);
-    taken = kahn.order().size();
-    out.flush();
-    bytes = made.str();
-  }
-  std::vector<double> written, floor, silent;
+  auto kahnBlock = [&](TextOut& out) { KahnOrder(&g).write(out); };
+  std::string bytes = timing::made(kahnBlock);
+  std::size_t taken = KahnOrder(&g).order().size();
+  std::vector<double> written, floor, silent, plain;
   for (int r = 0; r < runs; ++r) {
-    written.push_back(timed([&] { kahnTo(path.c_str(), g, record); }));
-    floor.push_back(timed([&] { writeBlocks(path.c_str(), bytes); }));
+    written.push_back(timed([&] { timing::toFile(path.c_str(), kahnBlock); }));
+    floor.push_back(timed([&] { timing::writeBlocks(path.c_str(), bytes); }));
     // The algorithm alone, as --check runs it, and the cycle the block names.
     silent.push_back(timed([&] {
-      KahnOrder kahn(&g, record);
+      KahnOrder kahn(&g);
       if (kahn.order().size() < static_cast<std::size_t>(n) && kahn.cycle().empty()) {
         std::exit(1);
       }
     }));
+    plain.push_back(timed([&] { DepthFirstOrder dfo(&g); }));
   }
   std::remove(path.c_str());
-  double kahnTime = median(written), floorTime = median(floor), silentTime = median(silent);
+  Figures f{median(written), median(floor), median(silent), median(plain)};
   std::printf("graph %s: %d vertices, %zu pairs (%lld entries stored), %zu taken, %d runs each\n",
-              shape.name.c_str(), n, pairs, entries, taken, runs);
+              shape.name.c_str(), n, pairs, timing::entries(g), taken, runs);
   std::printf(
-      "kahn_bytes %zu\nkahn_block %.4f s\nfloor_64k_blocks %.4f s\nalgorithm_alone %.4f s\n",
-      bytes.size(), kahnTime, floorTime, silentTime);
-  std::printf("%s_kahn_ratio %.3f\n", shape.name.c_str(), kahnTime / floorTime);
-  std::printf("%s_writing_ratio %.3f\n", shape.name.c_str(), (kahnTime - silentTime) / floorTime);
+      "kahn_bytes %zu\nkahn_block %.4f s\nfloor_64k_blocks %.4f s\nalgorithm_alone %.4f s\n"
+      "search_plain %.4f s\n",
+      bytes.size(), f.block, f.floor, f.alone, f.search);
+  return f;
+}
+
+// The graph of one kind at a quarter, half and the whole of its size, and its ratios.
+template <class Make>
+void grow(const char* name, Make&& make, int n, long long m, int runs, const std::string& path) {
+  Figures quarter = measure(make(n / 4, m / 4), runs, path);
+  measure(make(n / 2, m / 2), runs, path);
+  Figures whole = measure(make(n, m), runs, path);
+  std::printf("%s_kahn_ratio %.3f\n", name, whole.block / whole.floor);
+  std::printf("%s_writing_ratio %.3f\n", name, (whole.block - whole.alone) / whole.floor);
+  std::printf("%s_search_ratio %.3f\n", name, whole.block / whole.search);
+  std::printf("%s_growth_ratio %.3f\n", name, whole.block / quarter.block);
+  std::printf("%s_search_growth_ratio %.3f\n", name, whole.search / quarter.search);
 }
 
 }  // namespace
@@ -140,7 +88,11 @@ int main(int argc, char** argv) {
   long long m = argc > 2 ? std::atoll(argv[2]) : 5000000;
   int runs = argc > 3 ? std::atoi(argv[3]) : 7;
   std::string path = argc > 4 ? argv[4] : "/tmp/toposort-kahn-bench.txt";
-  measure(shapes::randomDag(n, m, 1), runs, path);
-  measure(shapes::randomCyclic(n, m, 3), runs, path);
+  grow(
+      "random_dag", [](int v, long long p) { return shapes::randomDag(v, p, 1); }, n, m, runs,
+      path);
+  grow(
+      "random_cyclic", [](int v, long long p) { return shapes::randomCyclic(v, p, 3); }, n, m, runs,
+      path);
   return 0;
 }

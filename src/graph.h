@@ -190,12 +190,6 @@ class Graph {
     return adj[vid];
   }
 
-  // Where the head of the list of `vid` is kept (null when out of bounds): a reader about to
-  // follow many lists in an order of its own asks for their heads ahead of time.
-  Node* const* headAddress(int vid) const {
-    return vid >= 0 && vid < p_vertexCount ? adj + vid : nullptr;
-  }
-
   int vertexCount() const { return p_vertexCount; }
 
   int edgeCount() const { return p_edgeCount; }

@@ -3,11 +3,9 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <cstdint>
-#include <cstring>
+#include <deque>
 #include <vector>
 
-#include "depth_first_order.h"
 #include "graph.h"
 #include "text_out.h"
 
@@ -15,7 +13,8 @@
 // edge coming in, remove its edges, repeat. The vertices wait in a first-in-first-out queue: at
 // the start those of in-degree 0 in ascending id, then each one as its in-degree reaches 0, in
 // the order that happens; a stack instead would give another order. What is never taken is left
-// over, and holds a cycle.
+// over, and holds a cycle. A comment in quotes is the line of the page's pseudo-code (KAHN(G))
+// that the code below it does.
 class KahnOrder {
  public:
   // One step: a vertex taken from the queue, or an entry of its list removed.
@@ -26,35 +25,47 @@ class KahnOrder {
     int left;  // the entry's vertex's in-degree once the entry is removed (edges only)
   };
 
-  // Counts the in-degrees; the algorithm itself runs once, by run(), write() or order().
-  // `_record`: the search of the same graph, recorded. Its steps hold every list entry once, so
-  // the in-degrees and the way back to a cycle are read off them in one pass in order, where
-  // following the lists would wait for memory at nearly every entry.
-  KahnOrder(Graph* _g, const SearchRecord& _record) : g(_g), record(_record), ran(false) {
+  // Counts the in-degrees and fills the queue; the rest runs once, by run(), write() or order().
+  explicit KahnOrder(Graph* _g) : g(_g), ran(false) {
     int n = g->vertexCount();
+    // "for each vertex v: in[v] = the number of edges into v"
     inDegree.assign(static_cast<std::size_t>(n), 0);
-    int finished = 0;  // a finish step counts here, so that no step needs a test
-    for (int step : record.steps) {
-      ++*(step >= 0                          ? &inDegree[step]
-          : step == SearchRecord::finishStep ? &finished
-                                             : &inDegree[SearchRecord::treeStep(step)]);
+    for (int u = 0; u < n; ++u) {
+      for (const Node* e = g->getAdjVertices(u); e != nullptr; e = e->next) {
+        ++inDegree[e->id];
+      }
     }
-    // Every vertex joins at most once, so the queue never grows past n: what has left it is
-    // Kahn's order, in place. One place more, so that a vertex can be written at the end
-    // whether it joins or not, and `tail` alone says which.
-    queue.assign(static_cast<std::size_t>(n) + 1, 0);
+    // "Q = the vertices with in[v] = 0, in ascending order of id"
     for (int v = 0; v < n; ++v) {
-      queue[tail] = v;
-      tail += inDegree[v] == 0;
+      if (inDegree[v] == 0) {
+        queue.push_back(v);
+      }
     }
-    started = tail;
   }
 
   // Runs the algorithm, calling visit(event) at every step, in order.
   template <class Visit>
   void run(Visit&& visit) {
-    advance(0, visit, [] { return false; });
-    finish();
+    // "while Q is not empty:"
+    while (!queue.empty()) {
+      // "u = the front of Q, taken off it; u to the back of the order"
+      int u = queue.front();
+      queue.pop_front();
+      taken.push_back(u);
+      visit(Event{Event::take, u, u, 0});
+      // "for each v in u's list, in its order:"
+      for (const Node* e = g->getAdjVertices(u); e != nullptr; e = e->next) {
+        int v = e->id;
+        // "in[v] = in[v] - 1   (the edge u -> v removed)"
+        --inDegree[v];
+        // "if in[v] = 0: v joins the back of Q"
+        if (inDegree[v] == 0) {
+          queue.push_back(v);
+        }
+        visit(Event{Event::edge, u, v, inDegree[v]});
+      }
+    }
+    ran = true;
   }
 
   // Kahn's order: every vertex taken, in the order taken; all of them when there is no cycle.
@@ -62,7 +73,7 @@ class KahnOrder {
     if (!ran) {
       run([](const Event&) {});
     }
-    return queue;
+    return taken;
   }
 
   // After the run: one cycle among the vertices left over, in the edges' direction, from its
@@ -73,66 +84,40 @@ class KahnOrder {
   // the lists could get stuck at a left-over vertex whose list is empty.
   std::vector<int> cycle() const {
     int n = g->vertexCount();
-    std::vector<int> walk;
+    // The way back from each left-over vertex: the lowest left-over vertex with an entry into it,
+    // found by reading the left-over vertices' lists in ascending id (-1 while none is found).
+    std::vector<int> back(static_cast<std::size_t>(n), -1);
+    for (int u = 0; u < n; ++u) {
+      if (!leftOver(u)) {
+        continue;
+      }
+      for (const Node* e = g->getAdjVertices(u); e != nullptr; e = e->next) {
+        if (leftOver(e->id) && back[e->id] == -1) {
+          back[e->id] = u;
+        }
+      }
+    }
     int start = 0;
-    while (start < n && inDegree[start] == 0) {
+    while (start < n && !leftOver(start)) {
       ++start;
     }
     if (start == n) {
-      return walk;
+      return {};
     }
-    // The lowest left-over vertex with an entry into each left-over vertex, n for none yet;
-    // -1 marks a vertex taken, whose entries don't count. Only left-over vertices are walked
-    // from, and all their way back leads through left-over ones.
-    std::vector<int> back(static_cast<std::size_t>(n));
-    for (int v = 0; v < n; ++v) {
-      back[v] = inDegree[v] != 0 ? n : -1;
-    }
-    // The entries in the order the search met them: the record's steps replayed with the path
-    // they leave, the roots in ascending id. The path keeps each vertex as ~id when it was
-    // taken, so that whether an entry counts is known without a look elsewhere in memory, and
-    // each entry touches one place at random, its vertex's in back.
-    std::vector<int> path;
-    int root = 0;
-    for (int step : record.steps) {
-      if (path.empty()) {
-        while (record.parent[root] != -1) {
-          ++root;
-        }
-        path.push_back(back[root] != -1 ? root : ~root);
-        ++root;
-      }
-      if (step == SearchRecord::finishStep) {
-        path.pop_back();
-        continue;
-      }
-      int to = step >= 0 ? step : SearchRecord::treeStep(step);
-      // Without a branch: one on the value just read would wait for it at every entry, where
-      // a store lets the loop go on to the next entries' reads meanwhile.
-      int from = path.back() >= 0 ? path.back() : n;
-      int& into = back[to];
-      int below = into - from;  // the lower of the two, in arithmetic the compiler keeps
-      into = from + (below & -static_cast<int>(below < 0));
-      if (step < 0) {
-        path.push_back(into != -1 ? to : ~to);
-      }
-    }
-    // Each vertex the walk leaves is marked by the step it took, kept as -2 - id, until it
-    // comes to a marked one: there the cycle closes, and it is read off the marks.
+    // From the lowest left-over vertex, back until a vertex comes again: from its first visit
+    // on, the walk went round a cycle against the edges' direction.
+    std::vector<int> walk;
+    std::vector<bool> walked(static_cast<std::size_t>(n), false);
     int v = start;
-    while (back[v] >= 0) {
-      int next = back[v];
-      back[v] = -2 - next;
-      v = next;
+    while (!walked[v]) {
+      walked[v] = true;
+      walk.push_back(v);
+      v = back[v];
     }
-    int u = v;
-    do {
-      walk.push_back(u);
-      u = -2 - back[u];
-    } while (u != v);
-    std::reverse(walk.begin(), walk.end());
-    std::rotate(walk.begin(), std::min_element(walk.begin(), walk.end()), walk.end());
-    return walk;
+    std::vector<int> around(std::find(walk.begin(), walk.end(), v), walk.end());
+    std::reverse(around.begin(), around.end());
+    std::rotate(around.begin(), std::min_element(around.begin(), around.end()), around.end());
+    return around;
   }
 
   // The block of --kahn: the in-degrees and the queue at the start, one line per step, Kahn's
@@ -143,91 +128,44 @@ class KahnOrder {
            "queue is first in, first out):\n";
     for (int v = 0; v < n; ++v) {
       char* p = out.room(maxLine);
-      p = TextOut::number(
-          TextOut::copy(TextOut::number(TextOut::copy(p, "in-degree of "), v), ": "), inDegree[v]);
+      p = TextOut::number(TextOut::copy(p, "in-degree of "), v);
+      p = TextOut::number(TextOut::copy(p, ": "), inDegree[v]);
       *p++ = '\n';
       out.done(p);
     }
     out << "queue at the start: ";
-    ids(out, queue.begin(), queue.begin() + static_cast<std::ptrdiff_t>(started));
-    out << '\n';
-    // The algorithm runs a stretch at a time, its steps kept in a small buffer, and then that
-    // stretch's lines are made: run alone, the loop asks for the lists and in-degrees of many
-    // steps at once, where making each step's line between them would leave it waiting for
-    // memory at nearly every entry.
-    std::vector<Step> stretch;
-    stretch.reserve(stretchSteps + 64);
-    // Every line of a vertex's entries starts with the same "  V -> ", made once when it is taken.
-    char from[32] = {};
-    std::size_t fromLength = 0;
-    for (std::size_t head = 0; head < tail;) {
-      stretch.clear();
-      head = advance(
-          head,
-          [&stretch](const Event& e) {
-            stretch.push_back(e.kind == Event::take ? Step{e.from, -1} : Step{e.to, e.left});
-          },
-          [&stretch] { return stretch.size() >= stretchSteps; });
-      for (const Step& s : stretch) {
-        char* p = out.room(maxLine);
-        if (s.left < 0) {
-          p = TextOut::number(TextOut::copy(p, "take "), s.to);
-          fromLength = static_cast<std::size_t>(
-              TextOut::copy(TextOut::number(TextOut::copy(from, "  "), s.to), " -> ") - from);
-        } else {
-          std::memcpy(p, from, sizeof from);
-          p += fromLength;
-          // The entry's vertex, all its digits made at once in a register and put down twice
-          // from there: reading back bytes just written would wait for them.
-          int length = 0;
-          std::uint64_t id = 0;
-          if (s.to < 100000000) {
-            id = eightDigits(static_cast<std::uint32_t>(s.to), length);
-            std::memcpy(p, &id, 8);
-            p += length;
-            p = TextOut::copy(p, ": in-degree of ");
-            std::memcpy(p, &id, 8);
-            p += length;
-          } else {
-            p = TextOut::number(TextOut::copy(TextOut::number(p, s.to), ": in-degree of "), s.to);
-          }
-          if (s.left < 9) {
-            // Most in-degrees have one digit: " 2 -> 1" in one piece.
-            char pair[8] = {' ', static_cast<char>('1' + s.left), ' ', '-', '>',
-                            ' ', static_cast<char>('0' + s.left), 0};
-            std::memcpy(p, pair, 8);
-            p += 7;
-          } else {
-            p = TextOut::number(
-                TextOut::copy(TextOut::number(TextOut::copy(p, " "), s.left + 1), " -> "), s.left);
-          }
-          if (s.left == 0) {
-            p = TextOut::copy(p, ", ");
-            if (length != 0) {
-              std::memcpy(p, &id, 8);
-              p += length;
-            } else {
-              p = TextOut::number(p, s.to);
-            }
-            p = TextOut::copy(p, " joins the queue");
-          }
-        }
-        *p++ = '\n';
-        out.done(p);
-      }
-    }
-    finish();
-    out << "\nKahn's order: ";
     ids(out, queue.begin(), queue.end());
     out << '\n';
-    if (queue.size() == static_cast<std::size_t>(n)) {
+    run([&out](const Event& e) {
+      char* p = out.room(maxLine);
+      if (e.kind == Event::take) {
+        p = TextOut::number(TextOut::copy(p, "take "), e.from);
+      } else {
+        p = TextOut::number(TextOut::copy(p, "  "), e.from);
+        p = TextOut::number(TextOut::copy(p, " -> "), e.to);
+        p = TextOut::number(TextOut::copy(p, ": in-degree of "), e.to);
+        p = TextOut::number(TextOut::copy(p, " "), e.left + 1);
+        p = TextOut::number(TextOut::copy(p, " -> "), e.left);
+        if (e.left == 0) {
+          p = TextOut::copy(TextOut::number(TextOut::copy(p, ", "), e.to), " joins the queue");
+        }
+      }
+      *p++ = '\n';
+      out.done(p);
+    });
+    out << "\nKahn's order: ";
+    ids(out, taken.begin(), taken.end());
+    out << '\n';
+    // "if every vertex was taken: the order is topological"
+    if (taken.size() == static_cast<std::size_t>(n)) {
       out << "Every vertex was taken: the graph has no cycle, and Kahn's order is topological, "
              "every edge pointing forward.\n";
       return;
     }
+    // "else: those left over hold a cycle, and no order is topological"
     out << "Left over, never at in-degree 0: ";
     for (int v = 0; v < n; ++v) {
-      if (inDegree[v] != 0) {
+      if (leftOver(v)) {
         char* p = out.room(maxLine);
         out.done(TextOut::copy(TextOut::number(p, v), ", "));
       }
@@ -246,119 +184,19 @@ class KahnOrder {
  private:
   // The longest line of a step: three ids, two in-degrees and the words.
   static constexpr std::size_t maxLine = 5 * 11 + 64;
-  // How many vertices ahead a list is asked for.
-  static constexpr int prefetchDistance = 16;
-  // How many steps write() runs before it makes their lines: their buffer stays in the nearest
-  // cache.
-  static constexpr std::size_t stretchSteps = 2048;
-
-  // A step as write() keeps it: a vertex taken (`left` -1), or an entry and its vertex's
-  // in-degree once it is removed.
-  struct Step {
-    int to;
-    int left;
-  };
-
-  // Runs the algorithm from the queue's `head` until the queue is empty or, once a vertex's
-  // list is done, enough() says so, calling visit(event) at every step; returns the new head.
-  template <class Visit, class Enough>
-  std::size_t advance(std::size_t head, Visit&& visit, Enough&& enough) {
-    for (; head < tail && !enough(); ++head) {
-      // The queue says which lists come next, and they lie all over memory: the list of the
-      // vertex some way ahead is asked for, and nearer by the in-degrees its entries will need.
-      if (head + 2 * prefetchDistance < tail) {
-        prefetchHead(g->headAddress(queue[head + 2 * prefetchDistance]));
-      }
-      if (head + prefetchDistance < tail) {
-        prefetchList(g->getAdjVertices(queue[head + prefetchDistance]));
-      }
-      if (head + prefetchDistance / 2 < tail) {
-        prefetchDegrees(g->getAdjVertices(queue[head + prefetchDistance / 2]));
-      }
-      int v = queue[head];
-      visit(Event{Event::take, v, v, 0});
-      for (const Node* e = g->getAdjVertices(v); e != nullptr; e = e->next) {
-        // Without a branch on the in-degree just read, which would wait for it at every entry
-        // and keep the next entries' reads from starting meanwhile.
-        int left = --inDegree[e->id];
-        queue[tail] = e->id;
-        tail += left == 0;
-        visit(Event{Event::edge, v, e->id, left});
-      }
-    }
-    return head;
-  }
-
-  // The digits of v below 10^8 as the bytes of a number, first digit first in memory on a
-  // little-endian machine, and their count in `length`; eight may be stored, `length` count.
-  // Four digits of each half are split at once: /100 in both 32-bit halves, then /10 in all
-  // four 16-bit quarters, by multiplying and shifting.
-  static std::uint64_t eightDigits(std::uint32_t v, int& length) {
-    length = v < 10         ? 1
-             : v < 100      ? 2
-             : v < 1000     ? 3
-             : v < 10000    ? 4
-             : v < 100000   ? 5
-             : v < 1000000  ? 6
-             : v < 10000000 ? 7
-                            : 8;
-    std::uint64_t x = (v / 10000) | (static_cast<std::uint64_t>(v % 10000) << 32);
-    std::uint64_t q = ((x * 10486) >> 20) & 0x0000007F0000007FULL;
-    x = ((x - q * 100) << 16) | q;
-    q = ((x * 103) >> 10) & 0x000F000F000F000FULL;
-    x = ((x - q * 10) << 8) | q;
-    return (x + 0x3030303030303030ULL) >> (8 * (8 - length));
-  }
-
-  // Once the queue is empty: it is Kahn's order, to its last vertex.
-  void finish() {
-    queue.resize(tail);
-    ran = true;
-  }
-
-  static void prefetchHead(Node* const* head) {
-#if defined(__GNUC__)
-    __builtin_prefetch(head);
-#else
-    (void)head;
-#endif
-  }
-  // The first block of a list, and the block after it (a list's first four entries share one).
-  static void prefetchList(const Node* e) {
-#if defined(__GNUC__)
-    if (e != nullptr) {
-      __builtin_prefetch(e);
-    }
-#else
-    (void)e;
-#endif
-  }
-  // The in-degrees of a list's first entries, whose block prefetchList asked for earlier, and
-  // the list's next block.
-  void prefetchDegrees(const Node* e) const {
-#if defined(__GNUC__)
-    for (int i = 0; i < 4 && e != nullptr; ++i, e = e->next) {
-      __builtin_prefetch(&inDegree[e->id]);
-    }
-    if (e != nullptr) {
-      __builtin_prefetch(e);
-    }
-#else
-    (void)e;
-#endif
-  }
 
   Graph* g;
-  const SearchRecord& record;
-  std::vector<int> inDegree;  // at the start, then as the steps remove entries
-  std::vector<int> queue;     // every vertex that joined, in order; the front has left
-  std::size_t started = 0;    // how many were in the queue at the start
-  std::size_t tail = 0;       // how many have joined it: the end of the queue while it runs
+  std::vector<int> inDegree;  // in[v]: at the start, then as the steps remove entries
+  std::deque<int> queue;      // Q
+  std::vector<int> taken;     // the order
   bool ran;
 
+  // After the run: a vertex taken has in-degree 0; one left over never got there.
+  bool leftOver(int v) const { return inDegree[v] != 0; }
+
   // Ids in the dialogue's form: each followed by ", ".
-  static void ids(TextOut& out, std::vector<int>::const_iterator begin,
-                  std::vector<int>::const_iterator end) {
+  template <class Iterator>
+  static void ids(TextOut& out, Iterator begin, Iterator end) {
     for (; begin != end; ++begin) {
       char* p = out.room(maxLine);
       out.done(TextOut::copy(TextOut::number(p, *begin), ", "));

@@ -24,8 +24,7 @@
 
 // What the options add after the printed order: the walk, Kahn's algorithm, the verdicts on an
 // answer, a walk and a cycle, and the picture, each a block of its own after a blank line, all
-// told from the one search's record (Kahn's algorithm reads its in-degrees off it, and follows
-// the lists itself).
+// told from the one search's record but Kahn's algorithm, which runs on the lists itself.
 class LearningMode {
  public:
   // `_walk`: the --check-walk file as read before the dialogue (empty without the option).
@@ -43,7 +42,7 @@ class LearningMode {
       }
     }
     if (options.kahn || options.check) {
-      kahn.emplace(g, record);
+      kahn.emplace(g);
     }
   }
 

@@ -18,7 +18,6 @@ import collections
 import concurrent.futures
 import random
 import shlex
-import subprocess
 import sys
 
 import waiting
@@ -116,15 +115,11 @@ def one(command, seed, wrapped):
     lines, order, left, _ = model(n, adj)
     session = "%d\n" % n + "".join("%d %d\n" % p for p in pairs) + "-1 -1\n"
     answer = " ".join(str(v) for v in order)
-    r = subprocess.run(command + ["--kahn", "--check=" + answer], input=session.encode(),
-                       capture_output=True, timeout=waiting.DEADLINE)
-    if wrapped and r.returncode != 0 and not r.stdout and not r.stderr:
-        # The program writes its greeting before anything else can go wrong, so a run that
-        # wrote nothing at all never started: under wine, loaded, about one run in a thousand
-        # does that. It runs once more, and is named; a program that can't start still fails.
-        restarted.append(seed)
-        r = subprocess.run(command + ["--kahn", "--check=" + answer], input=session.encode(),
-                           capture_output=True, timeout=waiting.DEADLINE)
+    # --check rejects every order of a graph with vertices left over.
+    status = 3 if left else 0
+    r = waiting.run_started(command + ["--kahn", "--check=" + answer], session.encode(), status,
+                            wrapped, lambda first: restarted.append(seed),
+                            timeout=waiting.DEADLINE)
     out = r.stdout.decode("ascii", "replace")
     problems = []
     printed_at = out.find("The Topological order is: \n")
@@ -144,10 +139,8 @@ def one(command, seed, wrapped):
         problems.append("no real cycle among the vertices left over: %r" % cycle_line)
     printed = [int(v) for v in out[printed_at:].split("\n")[1].split(", ") if v]
     verdict = out[end + 2:].split("\n")
-    if left:
-        expected, status = None, 3
-    else:
-        status = 0
+    expected = None
+    if not left:
         expected = "Which order: " + (
             "the depth-first one printed above, and Kahn's (see --kahn) too." if printed == order
             else "Kahn's (see --kahn), not the depth-first one printed above.")

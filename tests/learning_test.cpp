@@ -60,7 +60,7 @@ struct Searched {
     std::stringbuf written;
     {
       TextOut out(&written);
-      KahnOrder kahn(&g, record);
+      KahnOrder kahn(&g);
       AnswerCheck(&g, story, printed, {-1, -1}, kahn.order()).write(out, answer);
     }
     return written.str();

@@ -52,17 +52,11 @@ def main():
         with tempfile.TemporaryDirectory() as folder:
             transcript_table.put_infiles(case, folder)
             try:
-                run = subprocess.run(command + case.args, input=case.input, capture_output=True,
-                                     timeout=args.timeout, cwd=folder)
-                if (args.wrapper and run.returncode != case.status and not run.stdout
-                        and not run.stderr):
-                    # Every failing run of the program says why, on one stream or the other, so
-                    # one that wrote nothing at all never started: under wine, loaded, about one
-                    # run in a thousand does that. It runs once more, and says so.
-                    print("again %s: status %d and nothing written under the wrapper"
-                          % (case.name, run.returncode))
-                    run = subprocess.run(command + case.args, input=case.input,
-                                         capture_output=True, timeout=args.timeout, cwd=folder)
+                run = waiting.run_started(
+                    command + case.args, case.input, case.status, bool(args.wrapper),
+                    lambda first: print("again %s: status %d and nothing written under the "
+                                        "wrapper" % (case.name, first.returncode)),
+                    timeout=args.timeout, cwd=folder)
             except subprocess.TimeoutExpired:
                 print("FAIL %s (line %d): no end within %gs" % (case.name, case.line, args.timeout))
                 failed += 1

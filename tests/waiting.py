@@ -126,3 +126,17 @@ def run(command, data, hold_input_open=False, stdout=None, preexec_fn=None, dead
     finally:
         if write_end is not None:
             os.close(write_end)
+
+
+def run_started(command, data, expected, wrapped, again, **options):
+    """subprocess.run(command, input=data, capture_output=True, **options), run once more when,
+    under a wrapper, the first run ended with a status other than `expected` having written
+    nothing at all. Every failing run of the program says why, on one stream or the other, and
+    it writes its greeting before anything else can go wrong: so such a run never started (under
+    wine, loaded, about one run in a thousand does that). again(first) is called before the
+    second run, to say so; a program that can't start still fails."""
+    run = subprocess.run(command, input=data, capture_output=True, **options)
+    if wrapped and run.returncode != expected and not run.stdout and not run.stderr:
+        again(run)
+        run = subprocess.run(command, input=data, capture_output=True, **options)
+    return run
