@@ -11,43 +11,45 @@ class Quoted {
  public:
   // `text` with control bytes written as C writes them ("\t", "\033"), a backslash as "\\",
   // and each byte that is not part of a UTF-8 character (nor of a C1 control, which terminals
-  // act on too) as "\x92". Longer than `longest` bytes, it is cut after at most `longest` - 3
-  // bytes, between two characters, and "..." put after it; 0: never cut.
+  // act on too) as "\x92". Shown longer than `longest` bytes, it is cut between two characters
+  // or escapes, at most `longest` - 3 bytes in, and "..." put after it; 0: never cut.
   static std::string text(const std::string& raw, std::size_t longest = 0) {
-    bool cut = longest > 0 && raw.size() > longest;
-    std::size_t keep = cut ? longest - 3 : raw.size();
     std::string shown;
-    std::size_t i = 0;
-    while (i < raw.size()) {
+    std::size_t fits = 0;  // how much of `shown` stays when it is cut
+    for (std::size_t i = 0; i < raw.size();) {
       std::size_t length = raw[i] == '\\' ? 0 : character(raw, i);
-      if (i + (length == 0 ? 1 : length) > keep) {
-        break;
-      }
       if (length > 0) {
         shown.append(raw, i, length);
         i += length;
-        continue;
-      }
-      auto c = static_cast<unsigned char>(raw[i++]);
-      static const char letters[] = "abtnvfr";  // the C escapes of bytes 7 to 13
-      if (c == '\\') {
-        shown += "\\\\";
-      } else if (c >= 7 && c <= 13) {
-        shown += '\\';
-        shown += letters[c - 7];
-      } else if (c < 0x20 || c == 0x7f) {
-        shown += '\\';
-        shown += static_cast<char>('0' + (c >> 6));
-        shown += static_cast<char>('0' + ((c >> 3) & 7));
-        shown += static_cast<char>('0' + (c & 7));
       } else {
-        static const char hex[] = "0123456789abcdef";
-        shown += "\\x";
-        shown += hex[c >> 4];
-        shown += hex[c & 15];
+        auto c = static_cast<unsigned char>(raw[i++]);
+        static const char letters[] = "abtnvfr";  // the C escapes of bytes 7 to 13
+        if (c == '\\') {
+          shown += "\\\\";
+        } else if (c >= 7 && c <= 13) {
+          shown += '\\';
+          shown += letters[c - 7];
+        } else if (c < 0x20 || c == 0x7f) {
+          shown += '\\';
+          shown += static_cast<char>('0' + (c >> 6));
+          shown += static_cast<char>('0' + ((c >> 3) & 7));
+          shown += static_cast<char>('0' + (c & 7));
+        } else {
+          static const char hex[] = "0123456789abcdef";
+          shown += "\\x";
+          shown += hex[c >> 4];
+          shown += hex[c & 15];
+        }
+      }
+      if (longest > 0 && shown.size() <= longest - 3) {
+        fits = shown.size();
+      }
+      if (longest > 0 && shown.size() > longest) {
+        shown.resize(fits);
+        return shown + "...";
       }
     }
-    return cut ? shown + "..." : shown;
+    return shown;
   }
 
   // A file name as GNU's tools quote one in a message: in single quotes ('my walk.txt'), in
