@@ -643,7 +643,8 @@ class WalkCheck {
         out << line;
       }
       if (wrongCount > shown) {
-        out << "And " << wrongCount - shown << " more entries are wrong.\n";
+        out << "And " << wrongCount - shown
+            << (wrongCount - shown == 1 ? " more entry is wrong.\n" : " more entries are wrong.\n");
       }
     }
     std::vector<std::string> untimed, unclassed;
