@@ -35,7 +35,11 @@ ALLOCATION_SESSIONS = [
     # The walk's file is read before the dialogue, and its verdict written after the order.
     ("the session with --check-walk and --check-cycle",
      ["--check-walk", "@WALK@", "--check-cycle", "3 3"], SESSION),
+    # An answer too long for a command line is read from its file before the dialogue too.
+    ("the session with --check=@FILE", ["--check=@@ANSWER@"], SESSION),
 ]
+# The answer of --check=@FILE, one id a line.
+ANSWER = b"0\n1\n2\n3\n"
 # A hand-worked walk of SESSION with a mistake at its last step, and a note.
 WALK = (b"# the search of the session\nenter 0 d=1\n0 -> 1 tree\nenter 1 d=2\n1 -> 2 tree\n"
         b"enter 2 d=3\n2 -> 3 tree\nenter 3 d=4\n3 -> 3 back\nfinish 3 f=5\nfinish 2 f=6\n"
@@ -68,6 +72,12 @@ def address_limited(limit):
 
 def out_of_memory_cleanly(r):
     return r.returncode == 1 and r.stdout.endswith(OUT_OF_MEMORY) and not r.stderr
+
+
+def out_of_memory_reading(path):
+    """The line of a run whose memory runs out while it reads a file before the dialogue."""
+    return (b"toposort: out of memory reading '%s': the file is too large for this machine\n"
+            % path.encode())
 
 
 def address_space_cases(program):
@@ -109,6 +119,18 @@ def address_space_cases(program):
     check("memory runs out while the order is computed: message, status 1",
           out_of_memory_cleanly(r) and b"Ready to perform topological sort" in r.stdout,
           "status %d, end %r" % (r.returncode, r.stdout[-120:]))
+
+    # 24 MB of table lines are millions of entries, held in more than 16 MiB.
+    with tempfile.TemporaryDirectory() as folder:
+        walk = os.path.join(folder, "walk.txt")
+        with open(walk, "wb") as f:
+            f.write(b"0 1/2\n" * (4 << 20))
+        r = subprocess.run(program + ["--check-walk", walk], input=small, capture_output=True,
+                           timeout=waiting.DEADLINE, preexec_fn=address_limited(base + (16 << 20)))
+    check("memory runs out while a 24 MB walk file is read: a line naming it, status 1, "
+          "nothing read",
+          (r.returncode, r.stdout, r.stderr) == (1, b"", out_of_memory_reading(walk)),
+          "status %d, stdout %r, stderr %r" % (r.returncode, r.stdout[-120:], r.stderr[-300:]))
 
 
 def hostile_input_cases(program):
@@ -178,8 +200,13 @@ def allocation_cases(program, limited, valgrind, jobs):
     walk = os.path.join(folder, "walk.txt")
     with open(walk, "wb") as f:
         f.write(WALK)
+    answer = os.path.join(folder, "answer.txt")
+    with open(answer, "wb") as f:
+        f.write(ANSWER)
     for what, args, data in ALLOCATION_SESSIONS:
-        args = [walk if a == "@WALK@" else a for a in args]
+        args = [walk if a == "@WALK@" else a.replace("@ANSWER@", answer) for a in args]
+        # Memory that runs out while a file is read, before the dialogue, names the file.
+        read_first = [a for a in args if a == walk] + [answer for a in args if "@" + answer in a]
         # The run that goes through ends with the status it has with memory to spare.
         command = [limited] + args
         usual = subprocess.run(program + args, input=data, capture_output=True,
@@ -194,8 +221,10 @@ def allocation_cases(program, limited, valgrind, jobs):
                 reached_end = True
                 check("%s: with %d allocations allowed it runs as usual" % (what, limit),
                       r.stdout == normal and not r.stderr)
-            elif not (out_of_memory_cleanly(r)
-                      and normal.startswith(r.stdout[:-len(OUT_OF_MEMORY)])):
+            elif not ((out_of_memory_cleanly(r)
+                       and normal.startswith(r.stdout[:-len(OUT_OF_MEMORY)]))
+                      or (r.returncode == 1 and not r.stdout and read_first
+                          and r.stderr == out_of_memory_reading(read_first[0]))):
                 check("%s: allocation %d fails cleanly" % (what, limit), False,
                       "status %d, stderr %r, end of stdout %r" % (r.returncode, r.stderr[-300:],
                                                                    r.stdout[-200:]))
