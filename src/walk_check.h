@@ -25,15 +25,16 @@
 // lines, '#' comments, and the heading and summary of --explain are all passed over.
 class LearnerWalk {
  public:
+  // Kept for every line of a file that may have millions: 40 bytes, its text apart.
   struct Line {
     enum Kind : unsigned char { enter, edge, finish, times } kind;
-    unsigned char edgeClass;  // a SearchStory::EdgeClass, for an edge
-    std::uint32_t textLength;  // the line as written, at `textAt` in the text kept
-    long long from;           // the vertex entered, finished or timed, or the edge's start
-    long long to;             // the edge's end
-    long long entered;        // d=, of an enter or a table line
-    long long finished;       // f=, of a finish or a table line
-    long long number;         // where it stands in the file
+    unsigned char edgeClass;    // a SearchStory::EdgeClass, for an edge
+    std::uint16_t textLength;   // the line as written, at `textAt` in the text kept
+    std::int32_t from;          // the vertex entered, finished or timed, or the edge's start
+    std::int32_t to;            // the edge's end
+    std::int32_t entered;       // d=, of an enter or a table line
+    std::int32_t finished;      // f=, of a finish or a table line
+    long long number;           // where it stands in the file
     std::size_t textAt;
   };
   std::vector<Line> lines;  // in the order of the file
@@ -42,13 +43,14 @@ class LearnerWalk {
   std::string error;        // why the file was refused; empty when it was read
   int failure = 0;          // 1: the file can't be read; 2: a line is none of the forms
 
-  // An id or a time of more digits than any vertex or time can have, however many: it is no
-  // vertex, and no time of the search.
-  static constexpr long long beyond = std::numeric_limits<long long>::max();
+  // An id or a time larger than any vertex or time can be, however many digits it has: it is
+  // no vertex, and no time of the search.
+  static constexpr std::int32_t beyond = std::numeric_limits<std::int32_t>::max();
   // The longest a line can be before its first ':' or '#': far beyond any of the forms, even
   // with ids of hundreds of digits. A longer line is refused as soon as it is read that far,
   // so that a file of one endless line (or /dev/zero) is neither held nor read to its end.
   static constexpr std::size_t longestEntry = 4096;
+  static_assert(longestEntry <= std::numeric_limits<std::uint16_t>::max(), "a Line's textLength");
 
   // The forms, as a message names them.
   static const char* forms() {
@@ -173,26 +175,21 @@ class LearnerWalk {
   static bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
   static bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-  // A vertex id or a time: digits only, as many as given; past 18 of them (leading zeros left
-  // out), `beyond`.
-  static bool number(const std::string& token, long long& value) {
+  // A vertex id or a time: digits only, as many as given; `beyond` past what any can be.
+  static bool number(const std::string& token, std::int32_t& value) {
     if (token.empty() || token.find_first_not_of("0123456789") != std::string::npos) {
       return false;
     }
-    std::size_t first = std::min(token.find_first_not_of('0'), token.size());
-    if (token.size() - first > 18) {
-      value = beyond;
-      return true;
+    long long v = 0;
+    for (std::size_t i = 0; i < token.size() && v < beyond; ++i) {
+      v = v * 10 + (token[i] - '0');
     }
-    value = 0;
-    for (std::size_t i = first; i < token.size(); ++i) {
-      value = value * 10 + (token[i] - '0');
-    }
+    value = static_cast<std::int32_t>(std::min<long long>(v, beyond));
     return true;
   }
 
   // "d=6" (with `key` 'd') gives 6.
-  static bool keyed(const std::string& token, char key, long long& value) {
+  static bool keyed(const std::string& token, char key, std::int32_t& value) {
     return token.size() > 2 && std::tolower(static_cast<unsigned char>(token[0])) == key &&
            token[1] == '=' && number(token.substr(2), value);
   }
@@ -320,7 +317,7 @@ class LearnerWalk {
       entryText.pop_back();
     }
     entry.textAt = kept.size();
-    entry.textLength = static_cast<std::uint32_t>(entryText.size());
+    entry.textLength = static_cast<std::uint16_t>(entryText.size());
     kept += entryText;
     lines.push_back(entry);
     return true;
