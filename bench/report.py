@@ -52,6 +52,24 @@ def machine(context):
         cxx)
 
 
+WALK_FILES = """
+## Walk files of any size
+
+`bench/walk_file_bench.py`: `--check-walk` on files of 1 MB to 400 MB, each read by the program
+before a dialogue of two vertices, the best of three runs, with the peak resident size of the
+run (GNU time's `%%M`). `comment`: one line without a newline, a `#` comment, read to its end
+and passed over; `endless`: one line without a newline and without `#` or `:`, refused once 4096
+bytes of it are read; `table`: lines `0 -> 1 tree`, 12 bytes each, every one an entry, read and
+held (40 bytes each, and its text).
+
+%s
+
+The comment is read in time that grows with its size and in the same few megabytes whatever its
+size; the endless line costs the same at every size, being refused after its first 4096 bytes;
+the table's time and memory grow with the number of its lines.
+"""
+
+
 def main():
     results, docs = sys.argv[1], sys.argv[2]
     shapes, context = per_entry(os.path.join(results, "shapes.json"))
@@ -102,6 +120,11 @@ Ratio toposort/floor with libc++: **%.3f**.""" % (dialogue_libcxx, ratio_libcxx)
             if figure[key] > 2]
     kahn_verdict = "Both are within 2x." if not over else textwrap.fill(
         "Not within 2x %s." % " nor ".join(over), 96)
+
+    walk_files = ""
+    if os.path.exists(os.path.join(results, "walk-files.md")):
+        with open(os.path.join(results, "walk-files.md")) as f:
+            walk_files = WALK_FILES % f.read().strip()
 
     rows = []
     for key, label in SHAPES:
@@ -245,7 +268,7 @@ all five million entries could be within 2x of that floor. What writing adds the
 ratio) is well within 2x.
 
 %s
-
+%s
 ## Reading the figures
 
 - Each list grows inside blocks of its own, carved from chunks that the graph owns: 4 nodes
@@ -265,7 +288,8 @@ ratio) is well within 2x.
 """ % (when, machine(context), "\n".join(rows), dialogue, ratio, libcxx_text, explain,
        figure["recording_ratio"], figure["explanation_ratio"], kahn,
        figure["random_dag_kahn_ratio"], figure["random_dag_writing_ratio"],
-       figure["random_cyclic_kahn_ratio"], figure["random_cyclic_writing_ratio"], kahn_verdict)
+       figure["random_cyclic_kahn_ratio"], figure["random_cyclic_writing_ratio"], kahn_verdict,
+       walk_files)
     # The web page's figures come from its browser test, not from this run: kept as they stand.
     page = os.path.join(docs, "benchmarks.md")
     if os.path.exists(page):
