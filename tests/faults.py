@@ -133,7 +133,7 @@ def address_space_cases(program):
           "status %d, stdout %r, stderr %r" % (r.returncode, r.stdout[-120:], r.stderr[-300:]))
 
 
-def hostile_input_cases(program):
+def hostile_input_cases(program, windows):
     # A read that fails with an error (a closed stdin, a directory) ends the entry as the end of
     # input would, but the run must not claim success.
     empty_report = b"The Topological order is: \n4, 3, 2, 1, 0, "
@@ -145,6 +145,16 @@ def hostile_input_cases(program):
               r.returncode == 1 and r.stderr == READ_ERROR and r.stdout.endswith(empty_report),
               "status %d, stderr %r, end %r" % (r.returncode, r.stderr, r.stdout[-80:]))
     os.close(directory)
+
+    if not windows:
+        # A file of one line without end: refused once it is longer than any form, not read on.
+        r = subprocess.run(program + ["--check-walk", "/dev/zero"], input=SESSION,
+                           capture_output=True, timeout=waiting.DEADLINE)
+        check("--check-walk /dev/zero ends at once: its line 1 refused, NUL bytes escaped, "
+              "status 2",
+              r.returncode == 2 and not r.stdout and r.stderr.startswith(
+                  b"toposort: /dev/zero:1: '" + b"\\000" * 14 + b"...' is longer than any line"),
+              "status %d, stderr %r" % (r.returncode, r.stderr[:300]))
 
     letters = b"3\n" + b"a" * (100 << 20) + b"\n0 1\n-1 -1\n"
     r = subprocess.run(program, input=letters, capture_output=True, timeout=SLOW_DEADLINE)
@@ -280,7 +290,7 @@ def main():
     program = shlex.split(args.wrapper) + [args.program]
     if not args.no_address_limit and not args.windows:
         address_space_cases(program)
-    hostile_input_cases(program)
+    hostile_input_cases(program, args.windows)
     output_cases(program, args.windows)
     if args.alloc_limit_program:
         allocation_cases(program, args.alloc_limit_program, args.valgrind, args.jobs)
