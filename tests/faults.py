@@ -14,6 +14,7 @@ import argparse
 import atexit
 import concurrent.futures
 import os
+import re
 import resource
 import shlex
 import shutil
@@ -267,7 +268,9 @@ def allocation_cases(program, limited, valgrind, jobs):
     # memcheck's own findings give 99; 3 is the learning session's answer, rejected as usual.
     with concurrent.futures.ThreadPoolExecutor(jobs) as pool:
         bad = [(point, r) for point, r in pool.map(under_memcheck, points)
-               if r.returncode not in (0, 1, 3) or r.stderr.replace(WRITE_ERROR, b"")]
+               if r.returncode not in (0, 1, 3)
+               or re.sub(rb"toposort: out of memory reading '[^\n]*': the file is too large for "
+                         rb"this machine\n", b"", r.stderr.replace(WRITE_ERROR, b""))]
     for (what, _, _, allowed), r in bad[:3]:
         print("memcheck, %s, allocation %d: status %d\n%s"
               % (what, allowed, r.returncode, r.stderr.decode("utf-8", "replace")[-3000:]))
