@@ -57,7 +57,8 @@ WALK_FILES = """
 
 `bench/walk_file_bench.py`: `--check-walk` on files of 1 MB to 400 MB, each read by the program
 before a dialogue of two vertices, each just written and so in the page cache, the best of
-three runs, with the peak resident size of the run (GNU time's `%%M`). `comment`: one line without a newline, a `#` comment, read to its end
+three runs, with the peak resident size of the run (GNU time's `%%M`).
+`comment`: one line without a newline, a `#` comment, read to its end
 and passed over; `endless`: one line without a newline and without `#` or `:`, refused once 4096
 bytes of it are read; `table`: lines `0 -> 1 tree`, 12 bytes each, every one an entry, read and
 held (40 bytes each, and its text).
