@@ -120,8 +120,8 @@ class LearningMode {
     }
     if (!written) {
       int reason = errno;
-      std::cerr << "toposort: cannot write " << Quoted::fileName(options.dotFile, true)
-                << ": " << (reason != 0 ? std::strerror(reason) : "write failed") << std::endl;
+      std::cerr << "toposort: cannot write " << Quoted::fileName(options.dotFile, true) << ": "
+                << (reason != 0 ? std::strerror(reason) : "write failed") << std::endl;
     }
     return written;
   }

@@ -38,7 +38,7 @@ class Options {
   // readAnswerFiles(), since a command line can't hold a long one; empty: none.
   std::string answerFile;
   std::string cycleFile;
-  std::string error;            // what is wrong with the command line; empty when nothing
+  std::string error;  // what is wrong with the command line; empty when nothing
 
   Options(int argc, char** argv) {
     bool optionsEnded = false;
@@ -58,8 +58,8 @@ class Options {
       } else if (arg == "--kahn") {
         kahn = true;
       } else if (takesValue(arg, "--check", argc, argv, i)) {
-        check = fromFile("--check", answerFile) ||
-                readIds(value, "answer for --check", false, answer);
+        check =
+            fromFile("--check", answerFile) || readIds(value, "answer for --check", false, answer);
       } else if (takesValue(arg, "--check-walk", argc, argv, i)) {
         if (value.empty()) {
           error = "option '--check-walk' needs a file name";
@@ -180,8 +180,7 @@ class Options {
     return true;
   }
 
-  int readFile(const std::string& path, const char* what, bool arrows,
-               std::vector<AnswerId>& ids) {
+  int readFile(const std::string& path, const char* what, bool arrows, std::vector<AnswerId>& ids) {
     errno = 0;
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
                                                          std::fclose);

@@ -132,9 +132,10 @@ class Quoted {
     if (c >= 0x20 && c < 0x7f) {
       return 1;
     }
-    std::size_t length = c >= 0xc2 && c <= 0xdf ? 2 : c >= 0xe0 && c <= 0xef ? 3
-                                                    : c >= 0xf0 && c <= 0xf4 ? 4
-                                                                             : 0;
+    std::size_t length = c >= 0xc2 && c <= 0xdf   ? 2
+                         : c >= 0xe0 && c <= 0xef ? 3
+                         : c >= 0xf0 && c <= 0xf4 ? 4
+                                                  : 0;
     if (length == 0 || i + length > raw.size()) {
       return 0;
     }

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -28,13 +28,13 @@ class LearnerWalk {
   // Kept for every line of a file that may have millions: 40 bytes, its text apart.
   struct Line {
     enum Kind : unsigned char { enter, edge, finish, times } kind;
-    unsigned char edgeClass;    // a SearchStory::EdgeClass, for an edge
-    std::uint16_t textLength;   // the line as written, at `textAt` in the text kept
-    std::int32_t from;          // the vertex entered, finished or timed, or the edge's start
-    std::int32_t to;            // the edge's end
-    std::int32_t entered;       // d=, of an enter or a table line
-    std::int32_t finished;      // f=, of a finish or a table line
-    long long number;           // where it stands in the file
+    unsigned char edgeClass;   // a SearchStory::EdgeClass, for an edge
+    std::uint16_t textLength;  // the line as written, at `textAt` in the text kept
+    std::int32_t from;         // the vertex entered, finished or timed, or the edge's start
+    std::int32_t to;           // the edge's end
+    std::int32_t entered;      // d=, of an enter or a table line
+    std::int32_t finished;     // f=, of a finish or a table line
+    long long number;          // where it stands in the file
     std::size_t textAt;
   };
   std::vector<Line> lines;  // in the order of the file
@@ -134,9 +134,8 @@ class LearnerWalk {
         skipping = true;
       } else if (colon == std::string::npos && current.size() >= longestEntry) {
         ++lineNumber;
-        return refuse(current, "is longer than any line of a walk or a table can be: " +
-                                   std::to_string(longestEntry) +
-                                   " bytes and more before any ':' or '#'");
+        return refuse(current, "is longer than any line of a walk or a table can be: more than " +
+                                   std::to_string(longestEntry) + " bytes before any ':' or '#'");
       } else {
         if (c == ':' && colon == std::string::npos) {
           colon = current.size();

@@ -245,8 +245,8 @@ TEST_F(LearningTest, WrongTableEntriesNamedUpToTenThenHowManyMore) {
 TEST_F(LearningTest, WalkLinesOfAnyLengthButTheirEntries) {
   Searched s(2, {{0, 1}});
   const std::string many(1 << 20, 'x');
-  std::string walk = "enter 0 d=1  # " + many + "\n0 -> 1 tree: " + many + "\nCycle: 0 -> " +
-                     many + "\nenter 1 d=2\nfinish 1 f=3\nfinish 0 f=4";
+  std::string walk = "enter 0 d=1  # " + many + "\n0 -> 1 tree: " + many + "\nCycle: 0 -> " + many +
+                     "\nenter 1 d=2\nfinish 1 f=3\nfinish 0 f=4";
   EXPECT_EQ(s.walkChecked(walk).rfind("Walk check: right: all 5 steps", 0), 0u)
       << s.walkChecked(walk).substr(0, 300);
   const std::string right = "0 1/4\n1 2/3\n0 -> 1 tree\n";
@@ -255,7 +255,8 @@ TEST_F(LearningTest, WalkLinesOfAnyLengthButTheirEntries) {
     const char* error;  // the start of the refusal
   };
   const Case cases[] = {
-      {right + std::string(4090, '1') + " 1/2", ""},  // an id of 4090 digits: no vertex, but an entry
+      // An id of 4090 digits: no vertex, but an entry.
+      {right + std::string(4090, '1') + " 1/2", ""},
       {right + std::string(4097, '1') + "\n0 1/4\n", "walk.txt:4: '1111"},
       {right + "0 " + std::string(5000, ' ') + "1/4", "walk.txt:4: '0    "},
       {right + std::string(1 << 20, '\0'), "walk.txt:4: '\\000\\000"},
@@ -267,8 +268,8 @@ TEST_F(LearningTest, WalkLinesOfAnyLengthButTheirEntries) {
       continue;
     }
     EXPECT_EQ(verdict.rfind(c.error, 0), 0u) << verdict;
-    EXPECT_NE(verdict.find("...' is longer than any line of a walk or a table can be: 4096 "
-                           "bytes and more before any ':' or '#'"),
+    EXPECT_NE(verdict.find("...' is longer than any line of a walk or a table can be: more than "
+                           "4096 bytes before any ':' or '#'"),
               std::string::npos)
         << verdict;
     EXPECT_LT(verdict.size(), 200u);
