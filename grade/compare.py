@@ -130,7 +130,9 @@ def first_difference(expected, actual, mode):
             if el != al:
                 if el is None or al is None:
                     return _at(expected, actual, e, a)
-                i = _common(el, al, 0, 0)
+                # Where the bytes part: a blank that one line keeps at its end is shared up to
+                # there, and the other's text after it is the difference.
+                i = _common(e_lines[number], a_lines[number], 0, 0)
                 return _at(expected, actual, e + i, a + i)
             e += len(e_lines[number]) + 1
             a += len(a_lines[number]) + 1
@@ -140,8 +142,15 @@ def first_difference(expected, actual, mode):
         et = e_tokens[number] if number < len(e_tokens) else None
         at = a_tokens[number] if number < len(a_tokens) else None
         if et is None or at is None or et.group() != at.group():
-            e = et.start() if et else len(expected)
-            a = at.start() if at else len(actual)
+            # Inside the tokens where they part; an output out of tokens just after its last.
+            if et is not None and at is not None:
+                i = _common(et.group(), at.group(), 0, 0)
+                e, a = et.start() + i, at.start() + i
+            else:
+                last_e = e_tokens[number - 1].end() if number else 0
+                last_a = a_tokens[number - 1].end() if number else 0
+                e = et.start() if et else last_e
+                a = at.start() if at else last_a
             d = _at(expected, actual, e, a)
             d.what = "token %d: expected %s, found %s" % (
                 number + 1, "'%s'" % visible(et.group()) if et else "no more tokens",

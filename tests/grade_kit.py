@@ -11,7 +11,11 @@ of the stand-ins, named after their faults. PART is one of
   shrink   a wrong order shrinks to a session of a few pairs at most
   hangs    a program that sleeps is stopped at once, one that spins at the time limit, and
            either costs at most 3 hangs before its other cases are given up
-  outputs  the CSV, Gradescope's results.json, --build, and the exit statuses
+  outputs  the CSV, Gradescope's results.json, --build, own cases and points, the options
+           refused and the exit statuses
+  autograder  the zip of --gradescope-autograder unpacked into an /autograder folder and run as
+           Gradescope runs it, in bubblewrap: setup.sh's install, then run_autograder on a
+           submission that builds and on one that doesn't
 """
 
 import argparse
@@ -19,10 +23,12 @@ import csv
 import json
 import os
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
 import time
+import zipfile
 
 MODES = ["exact", "trailing", "tokens"]
 # Whether each stand-in passes every case in exact, trailing and tokens mode.
@@ -36,7 +42,26 @@ PASSES = {
     "no_duplicate_message": (False, False, False),
     "crash_on_zero": (False, False, False),
     "endless_output": (False, False, False),
+    "joined_list": (False, False, False),
+    "always_zero": (False, False, False),
 }
+
+# The first difference as the report tells it: expected, actual, mode, its summary.
+DIFFERENCES = [
+    (b"a b c\n", b"a \n", "exact", "line 1, column 3: expected 'b', found the end of the line"),
+    # The blank both keep is shared; they part after it, as in exact mode.
+    (b"a b c\n", b"a \n", "trailing", "line 1, column 3: expected 'b', found the end of the line"),
+    (b"x\n0-> 1, 2, \n", b"x\n0-> 1,2,\n", "trailing", "line 2, column 7: expected '\u00b7', "
+     "found '2'"),
+    (b"ok\t\n\n", b"ok\n", "trailing", None),
+    # Inside the tokens where they part; an output out of tokens just after its last.
+    (b"x, Solution)\n", b"x, Solutin)\n", "tokens",
+     "line 1, column 10: token 2: expected 'Solution)', found 'Solutin)'"),
+    (b"a b c\n", b"a \n", "tokens", "line 1, column 2: token 2: expected 'b', found no more "
+     "tokens"),
+    (b"1, 2, 3", b"1,2,3", "tokens", "line 1, column 3: token 1: expected '1,', found '1,2,3'"),
+    (b"1, 2\n", b" 1,\n\n2", "tokens", None),
+]
 
 failures = []
 
@@ -112,6 +137,7 @@ def part_self(kit):
 
 
 def part_modes(kit):
+    check_differences(kit)
     faults = list(PASSES)
     folders = kit.class_folder(faults)
     for number, mode in enumerate(MODES):
@@ -135,6 +161,9 @@ def part_modes(kit):
             row = rows[fault]
             check(int(row["passed"]) == got["passed"]
                   and int(row["failed"]) == got["total"] - got["passed"]
+                  and row["score"] == "%.1f" % (100.0 * got["passed"] / got["total"])
+                  and row["points"] == str(got["passed"])
+                  and row["max points"] == str(got["total"])
                   and row["first failing case"] == (got["fails"][0][0] if got["fails"] else ""),
                   "%s in mode %s: the CSV's row %s against the report" % (fault, mode, row))
         # Faults that show in particular cases, whatever the mode.
@@ -156,6 +185,14 @@ def part_modes(kit):
               and table_fails == {"count-zero", "count-word"},
               "mode %s: the crash is told with its signal, on counts of 0 only: %s"
               % (mode, sorted(fails["crash_on_zero"])))
+        # Only the exit status tells this one; the limits group is where the reference's is 1.
+        zero = {c: told("always_zero", c) for c in fails["always_zero"]
+                if not c.startswith("generated-")}
+        check(set(zero) == {"count-negative", "count-too-large", "count-overflow",
+                            "count-underflow"}
+              and all(t.startswith("exit status 0, expected 1") for t in zero.values()),
+              "mode %s: the status 0 after a refused count fails the limits group: %s"
+              % (mode, zero))
         endless = told("endless_output", "negative-then-second-id")
         check(endless and endless.startswith("stopped: more than 1048576 bytes")
               and "walkthrough" not in fails["endless_output"],
@@ -171,6 +208,23 @@ def part_modes(kit):
     crlf = report["crlf"]["fails"][0][3]
     check(crlf[0].startswith("line 1, column 55: expected the end of the line, found a carriage")
           and crlf[2].endswith("\\r$"), "CRLF is shown as \\r before the line's end: %s" % crlf)
+
+
+def check_differences(kit):
+    sys.path.insert(0, os.path.join(os.path.dirname(kit.path), "grade"))
+    import compare
+    for expected, actual, mode, says in DIFFERENCES:
+        found = compare.first_difference(expected, actual, mode)
+        got = found and found.summary()
+        check(got == says, "%r against %r in mode %s: %r, not %r"
+              % (expected, actual, mode, got, says))
+        if found:
+            # The caret sits under the column told.
+            caret = found.lines()[3].index("^") - len("          ")
+            shown = found.actual.replace("...", "")
+            check(caret == found.column - 1 or shown.startswith("(none"),
+                  "%r against %r in mode %s: the caret at %d, the column %d"
+                  % (expected, actual, mode, caret, found.column))
 
 
 def part_shrink(kit):
@@ -214,6 +268,30 @@ def part_hangs(kit):
     check(status == 1 and hangs * 0.5 <= seconds, "the spinning program took %.1f s" % seconds)
 
 
+OWN_CASES = """# A teacher's own cases: the reference gives their output.
+=== diamond: two paths to one vertex, which a search from the highest root orders otherwise
+--- group mine
+--- input
+4
+0 1
+0 2
+1 3
+2 3
+-1 -1
+=== chain-back: a chain typed from its end
+--- group mine
+--- input
+3
+2 1
+1 0
+-1 -1
+=== lone: one vertex, in no group named
+--- input
+1
+-1 -1
+"""
+
+
 def part_outputs(kit):
     # Gradescope's results.json of a program that passes some cases and fails others.
     results = os.path.join(kit.folder, "results.json")
@@ -240,26 +318,90 @@ def part_outputs(kit):
         os.mkdir(os.path.join(top, name))
     with open(os.path.join(top, "builds", "how"), "w") as f:
         f.write(kit.student("none"))
+    # As g++ tells a wrong call: the error near the top, then many notes.
+    with open(os.path.join(top, "breaks", "log"), "w") as f:
+        f.write("main.cpp: In function 'int main()':\n"
+                "main.cpp:7:11: error: no matching function for call to 'insert(int)'\n"
+                + "".join("/usr/include/c++/12/bits/stl_map.h:%d: note: candidate %d\n"
+                          % (800 + i, i) for i in range(30)))
+    build = ('if [ -f how ]; then cp "$(cat how)" toposort; elif [ -f log ]; then cat log; '
+             'exit 3; fi')
     table = os.path.join(kit.folder, "build.csv")
     status, out, err, _ = kit.run(
-        "--build", 'if [ -f how ]; then cp "$(cat how)" toposort; elif [ -d ../breaks ] && '
-        '[ "$(basename "$PWD")" = breaks ]; then echo "main.cpp:1: error"; exit 3; fi',
-        "--only", "walkthrough,order", "--csv", table,
+        "--build", build, "--only", "walkthrough,order", "--csv", table,
         *[os.path.join(top, n) for n in ("builds", "breaks", "empty")])
     report = parse_report(out)
     check(status == 1 and report["builds"]["passed"] == report["builds"]["total"] == 6,
           "the built program passes: %s" % report.get("builds"))
-    check(report["breaks"]["passed"] == 0 and report["breaks"]["lines"][:2] == [
-          "  the build failed with status 3; its last lines:", "    | main.cpp:1: error"],
-          "the failed build is told: %s" % report.get("breaks"))
+    told = [line.strip() for line in report["breaks"]["lines"]]
+    check(report["breaks"]["passed"] == 0 and told[:4] == [
+          "the build failed with status 3; its first error, at line 2 of 32:",
+          "| main.cpp: In function 'int main()':",
+          "| main.cpp:7:11: error: no matching function for call to 'insert(int)'",
+          "| /usr/include/c++/12/bits/stl_map.h:800: note: candidate 0"]
+          and "candidate 29" not in out,
+          "the failed build is told by its first error: %s" % told)
+    # In results.json a failed build is one test, with the error, and the output says it too.
+    status, out, err, _ = kit.run("--build", build, "--only", "walkthrough,order",
+                                  "--gradescope", results, os.path.join(top, "breaks"))
+    with open(results) as f:
+        data = json.load(f)
+    error = "main.cpp:7:11: error: no matching function"
+    check(status == 1 and data["score"] == 0 and len(data["tests"]) == 1
+          and data["tests"][0]["name"] == "build" and data["tests"][0]["max_score"] == 6
+          and error in data["tests"][0]["output"] and error in data["output"]
+          and data["output_format"] == data["test_output_format"] == "text",
+          "results.json of a failed build: %s" % data)
     check(report["empty"]["passed"] == 0 and "is not an executable file" in
           report["empty"]["lines"][0], "the missing program is told: %s" % report.get("empty"))
     with open(table, newline="") as f:
         rows = list(csv.reader(f))
-    check(rows[0] == ["program", "passed", "failed", "score", "first failing case"]
-          and [r[1:4] for r in rows[1:]] == [["6", "0", "100.0"], ["0", "6", "0.0"],
-                                              ["0", "6", "0.0"]]
+    check(rows[0] == ["program", "passed", "failed", "score", "first failing case", "points",
+                      "max points"]
+          and [r[1:4] + r[5:] for r in rows[1:]] == [["6", "0", "100.0", "6", "6"],
+                                                      ["0", "6", "0.0", "0", "6"],
+                                                      ["0", "6", "0.0", "0", "6"]]
           and rows[2][4].startswith("the build failed"), "the CSV: %s" % rows)
+
+    # The teacher's own cases, with groups, and points that weigh the groups.
+    own = os.path.join(kit.folder, "mine.txt")
+    with open(own, "w") as f:
+        f.write(OWN_CASES)
+    table = os.path.join(kit.folder, "points.csv")
+    before = set(os.listdir(kit.folder))
+    status, out, err, _ = kit.run("--cases", own, "--only", "mine,own,walkthrough,generated",
+                                  "--generate", "4", "--points", "mine=10", "--points",
+                                  "generated=20", "--visibility", "own=hidden", "--csv", table,
+                                  "--gradescope", results, kit.student("descending_roots"))
+    report = parse_report(out)["descending_roots"]
+    with open(results) as f:
+        data = json.load(f)
+    tests = {t["name"].split(" ")[0]: t for t in data["tests"]}
+    check(status == 1 and report["total"] == 8 and "diamond" in [c[0] for c in report["fails"]]
+          and "chain-back" not in [c[0] for c in report["fails"]],
+          "own cases are graded against the reference: %s" % report)
+    worth = {name: t["max_score"] for name, t in tests.items()}
+    check(worth == {"walkthrough": 1, "diamond": 5, "chain-back": 5, "lone": 1,
+                    "generated-001": 5, "generated-002": 5, "generated-003": 5,
+                    "generated-004": 5}
+          and [tests[n]["visibility"] for n in ("walkthrough", "diamond", "lone",
+                                                 "generated-001")]
+          == ["visible", "visible", "hidden", "after_published"]
+          and tests["diamond"]["name"] == "diamond (mine)" and tests["lone"]["name"] ==
+          "lone (own)", "results.json weighs the groups by --points: %s" % data["tests"])
+    earned = sum(t["score"] for t in data["tests"])
+    with open(table, newline="") as f:
+        row = list(csv.DictReader(f))[0]
+    check(data["score"] == earned < 32 and row["points"] == "%g" % earned
+          and row["max points"] == "32" and row["score"] == "%.1f" % (100.0 * earned / 32),
+          "the CSV and results.json score %s of 32: %s" % (earned, row))
+    check(set(os.listdir(kit.folder)) - before == {"points.csv"},
+          "nothing but the files asked for is left beside them: %s"
+          % (set(os.listdir(kit.folder)) - before))
+    wrong = os.path.join(kit.folder, "wrong.txt")
+    with open(wrong, "w") as f:
+        f.write(OWN_CASES.replace("--- input\n1\n", "--- input\n1\n-1 -1\n--- output\n"
+                                  "0-> \n--- status 0\n--- ignored\n", 1).split("--- ignored")[0])
 
     # Exit statuses: 0 when everything passes, 2 for bad usage and for a wrong reference.
     status, out, err, _ = kit.run("--only", "walkthrough", kit.student("none"), kit.reference)
@@ -270,20 +412,196 @@ def part_outputs(kit):
                        ([], "no program"),
                        (["--reference", "/nonexistent/toposort", kit.reference], "not an exec"),
                        (["--reference", kit.student("descending_roots"), kit.reference],
-                        "not the reference")]:
+                        "not the reference"),
+                       # Every option's words are checked before anything runs.
+                       (["--timeout", "nan", kit.reference], "--timeout: 'nan' is not a finite"),
+                       (["--timeout", "0", kit.reference], "--timeout: 0 is not more than 0"),
+                       (["--generate", "100000000", kit.reference], "--generate: 100000000 is"),
+                       (["--generate", "0", kit.reference], "--generate: 0 is not from 1"),
+                       (["--details", "-1", kit.reference], "--details: -1 is less than 0"),
+                       (["--jobs", "x", kit.reference], "--jobs: 'x' is not a whole number"),
+                       (["--seed", "", kit.reference], "--seed: the seed is empty"),
+                       (["--only", "", kit.reference], "--only: '' names no group"),
+                       (["--only", "order,,limits", kit.reference], "names no group, or an em"),
+                       (["--points", "order=-1", kit.reference], "--points: -1 is not at least"),
+                       (["--points", "nosuch=1", kit.reference], "--points: no group nosuch"),
+                       (["--visibility", "order=soon", kit.reference], "--visibility: 'soon'"),
+                       (["--csv", os.path.join(kit.folder, "no", "x.csv"), kit.reference],
+                        "--csv: no folder"),
+                       (["--csv", kit.folder, kit.reference], "--csv: %s is a folder" % kit.folder),
+                       (["--gradescope", "nowhere/r.json", kit.reference],
+                        "--gradescope: no folder"),
+                       (["--csv", results, "--gradescope", results, kit.reference],
+                        "--csv and --gradescope: both write"),
+                       (["--gradescope-autograder", os.path.join(kit.folder, "a.tar")],
+                        "does not end in .zip"),
+                       (["--cases", os.path.join(kit.folder, "none.txt"), kit.reference],
+                        "--cases: "),
+                       (["--cases", wrong, kit.reference], "does not give the output and "
+                        "status of case lone")]:
         status, out, err, _ = kit.run(*args)
         check(status == 2 and says in err and not out,
               "%s: status %d, %r" % (args, status, err[-300:]))
+
+
+# Stands in for apt-get where the system is read-only: the .deb unpacked into /usr/local
+# (bound to a folder of the test's), what it depends on and the other packages named already
+# installed.
+APT_GET = r"""#!/bin/sh
+case "$1" in
+  update) exit 0 ;;
+  install) shift ;;
+  *) echo "apt-get stand-in: $*" >&2; exit 100 ;;
+esac
+installed() {
+  dpkg-query -W -f '${Status}' "$1" 2>/dev/null | grep -q 'install ok installed' ||
+    { echo "apt-get stand-in: $1 is not installed" >&2; exit 100; }
+}
+for p in "$@"; do
+  case "$p" in
+    -*) ;;
+    *.deb)
+      for need in $(dpkg-deb -f "$p" Depends | tr ',' '\n' | sed 's/[(|].*//'); do
+        installed "$need"
+      done
+      rm -rf /tmp/deb && dpkg-deb -x "$p" /tmp/deb && cp -a /tmp/deb/usr/. /usr/local/ ||
+        exit 100
+      echo "apt-get stand-in: unpacked $p into /usr/local" ;;
+    *) installed "$p" ;;
+  esac
+done
+"""
+
+
+def gradescope_box(autograder, local, stub, command):
+    """The command run as Gradescope runs it: root of a system of its own, read-only here,
+    with the autograder's folder as /autograder, in bubblewrap."""
+    box = ["bwrap", "--ro-bind", "/usr", "/usr", "--ro-bind", "/etc", "/etc",
+           "--ro-bind", "/var/lib/dpkg", "/var/lib/dpkg"]
+    for name in ("bin", "sbin", "lib", "lib32", "lib64", "libx32"):
+        path = "/" + name
+        if os.path.islink(path):
+            box += ["--symlink", os.readlink(path), path]
+        elif os.path.isdir(path):
+            box += ["--ro-bind", path, path]
+    box += ["--proc", "/proc", "--dev", "/dev", "--tmpfs", "/tmp",
+            "--bind", autograder, "/autograder", "--bind", local, "/usr/local",
+            "--ro-bind", stub, "/stub", "--setenv", "PATH", "/stub:/usr/local/bin:/usr/bin:/bin",
+            "--setenv", "HOME", "/root", "--unshare-pid", "--unshare-net", "--die-with-parent",
+            "--chdir", "/autograder/source"]
+    return subprocess.run(box + command, stdin=subprocess.DEVNULL, capture_output=True,
+                          timeout=600)
+
+
+def part_autograder(kit):
+    build = os.path.dirname(kit.path)
+    debs = os.path.join(kit.folder, "deb")
+    made = subprocess.run([kit.cpack, "-G", "DEB", "-B", debs], cwd=build, capture_output=True)
+    found = [n for n in os.listdir(debs) if n.endswith(".deb")] if made.returncode == 0 else []
+    check(len(found) == 1, "cpack made the .deb: %s" % made.stdout.decode()[-2000:])
+    if not found:
+        return
+    own = os.path.join(kit.folder, "mine.txt")
+    with open(own, "w") as f:
+        f.write(OWN_CASES)
+    package = os.path.join(kit.folder, "autograder.zip")
+    status, out, err, _ = kit.run("--gradescope-autograder", package, "--deb",
+                                  os.path.join(debs, found[0]), "--cases", own,
+                                  "--points", "mine=10", "--points", "generated=20",
+                                  "--generate", "4", "--only", "walkthrough,order,mine,generated")
+    check(status == 0 and not err and "wrote %s" % package in out,
+          "the autograder written: status %d, %s%s" % (status, out, err))
+    with zipfile.ZipFile(package) as z:
+        names = sorted(z.namelist())
+        check(names == sorted(["setup.sh", "run_autograder", found[0], "cases-1.txt"]),
+              "the zip holds %s" % names)
+        modes = {i.filename: (i.external_attr >> 16) & 0o777 for i in z.infolist()}
+        check(modes["setup.sh"] == modes["run_autograder"] == 0o755,
+              "setup.sh and run_autograder are executable: %s" % modes)
+
+    source_file = os.path.join(os.path.dirname(os.path.abspath(__file__)), "stand_in_student.cpp")
+    with open(source_file) as f:
+        student = f.read()
+    submissions = [
+        ("descending_roots", "#define FAULT DESCENDING_ROOTS\n" + student),
+        # A wrong call: g++'s error near the top, then a page of notes.
+        ("broken", "#include <map>\nint main() {\n  std::map<int, int> m;\n  m.insert(1);\n}\n"),
+    ]
+    for name, program in submissions:
+        # As Gradescope lays it out: the zip in source/, run_autograder copied up beside it.
+        autograder = os.path.join(kit.folder, "autograder-" + name)
+        local = os.path.join(kit.folder, "local-" + name)
+        stub = os.path.join(kit.folder, "stub")
+        for folder in ("source", "submission", "results"):
+            os.makedirs(os.path.join(autograder, folder))
+        os.makedirs(local, exist_ok=True)
+        os.makedirs(stub, exist_ok=True)
+        with open(os.path.join(stub, "apt-get"), "w") as f:
+            f.write(APT_GET)
+        os.chmod(os.path.join(stub, "apt-get"), 0o755)
+        with zipfile.ZipFile(package) as z:
+            for info in z.infolist():
+                z.extract(info, os.path.join(autograder, "source"))
+                os.chmod(os.path.join(autograder, "source", info.filename),
+                         (info.external_attr >> 16) & 0o777)
+        shutil.copy2(os.path.join(autograder, "source", "run_autograder"), autograder)
+        with open(os.path.join(autograder, "submission", "main.cpp"), "w") as f:
+            f.write(program)
+        setup = gradescope_box(autograder, local, stub, ["bash", "/autograder/source/setup.sh"])
+        check(setup.returncode == 0, "%s: setup.sh: status %d, %s%s" % (
+            name, setup.returncode, setup.stdout.decode()[-1000:], setup.stderr.decode()[-1000:]))
+        run = gradescope_box(autograder, local, stub, ["/autograder/run_autograder"])
+        check(run.returncode == 0, "%s: run_autograder: status %d, %s%s" % (
+            name, run.returncode, run.stdout.decode()[-1500:], run.stderr.decode()[-1500:]))
+        try:
+            with open(os.path.join(autograder, "results", "results.json")) as f:
+                data = json.load(f)
+        except (OSError, ValueError) as e:
+            check(False, "%s: results/results.json: %s" % (name, e))
+            continue
+        print("%s: results.json scores %s, %d tests" % (name, data["score"], len(data["tests"])))
+        check(data["output_format"] == "text" and "mode exact" in data["output"],
+              "%s: results.json's output: %r" % (name, data["output"]))
+        tests = data["tests"]
+        if name == "broken":
+            check(data["score"] == 0 and len(tests) == 1 and tests[0]["name"] == "build"
+                  and tests[0]["max_score"] == 36
+                  and "error: no matching function for call to" in tests[0]["output"]
+                  and "its first error, at line 2 of" in tests[0]["output"],
+                  "a submission that doesn't compile is one test with its first error: %s"
+                  % tests)
+            continue
+        worth = {t["name"]: (t["max_score"], t["visibility"]) for t in tests}
+        check(len(tests) == 12 and worth["walkthrough (walkthrough)"] == (1, "visible")
+              and worth["diamond (mine)"] == (5, "visible")
+              and worth["generated-001 (generated)"] == (5, "after_published")
+              and sum(t["max_score"] for t in tests) == 36,
+              "the tests' points and visibility: %s" % worth)
+        failed = {t["name"] for t in tests if t["status"] == "failed"}
+        check("diamond (mine)" in failed and "roots-ascending (order)" in failed
+              and "walkthrough (walkthrough)" not in failed
+              and data["score"] == sum(t["score"] for t in tests) < 36,
+              "the wrong order fails where it shows: %s, score %s" % (failed, data["score"]))
 
 
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("kit")
     parser.add_argument("stand_ins")
-    parser.add_argument("part", choices=["self", "modes", "shrink", "hangs", "outputs"])
+    parser.add_argument("part", choices=["self", "modes", "shrink", "hangs", "outputs",
+                                         "autograder"])
     parser.add_argument("--jobs", type=int, default=2)
+    parser.add_argument("--cpack", default="cpack", help="CMake's cpack, for the autograder's .deb")
     args = parser.parse_args()
     kit = Kit(os.path.abspath(args.kit), os.path.abspath(args.stand_ins), args.jobs)
+    kit.cpack = args.cpack
+    if args.part == "autograder":
+        missing = [tool for tool in (args.cpack, "bwrap", "dpkg-deb", "dpkg-query", "g++")
+                   if shutil.which(tool) is None]
+        if missing:
+            print("skipped: the autograder's test needs %s (bubblewrap, dpkg, g++)"
+                  % ", ".join(missing))
+            return 77
     try:
         globals()["part_" + args.part](kit)
     finally:

@@ -21,6 +21,8 @@
 #define ENDLESS_OUTPUT 8        // at the end of input the retry message repeats without end
 #define SPIN_AT_END 9           // at the end of input it tries to read again and again, silently
 #define PROMPT_NEWLINE 10       // the pair prompt ends its line
+#define JOINED_LIST 11          // no blank after the commas of the adjacency lists
+#define ALWAYS_ZERO 12          // a count it refuses still ends with status 0
 
 #ifndef FAULT
 #define FAULT NONE
@@ -89,7 +91,7 @@ int main() {
   std::cin >> n;
   if (n < 0 || n > 10000000) {
     std::cout << "The number of nodes must be from 0 to 10000000." << eol << std::flush;
-    return 1;
+    return FAULT == ALWAYS_ZERO ? 0 : 1;
   }
   if (FAULT == CRASH_ON_ZERO && n == 0) {
     std::abort();
@@ -128,7 +130,7 @@ int main() {
     for (int v = 0; v < n; ++v) {
       std::cout << v << "-> ";
       for (int w : adj[v]) {
-        std::cout << w << ", ";
+        std::cout << w << (FAULT == JOINED_LIST ? "," : ", ");
       }
       std::cout << eol;
     }

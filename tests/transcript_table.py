@@ -74,7 +74,10 @@ class Case:
         self.infiles = {}
 
 
-def parse(path):
+def parse(path, own=False):
+    """[Case] of the table at path. own: a teacher's cases for the grading kit, where the
+    output and status may be left to the reference and "--- group NAME" puts a case in a
+    group (case.group, None without it)."""
     with open(path, "rb") as f:
         lines = f.read().split(b"\n")
     if lines and lines[-1] == b"":
@@ -98,6 +101,7 @@ def parse(path):
             section, body = None, []
             name, _, why = text[4:].partition(":")
             case = Case(name.strip(), why.strip(), number)
+            case.group = None
             cases.append(case)
         elif text.startswith("--- ") and case is not None:
             close_section()
@@ -110,7 +114,13 @@ def parse(path):
             elif words[0] == "args":
                 case.args = shlex.split(text[4:])[1:]
             elif words[0] == "status" and len(words) == 2:
-                case.status = int(words[1])
+                try:
+                    case.status = int(words[1])
+                except ValueError:
+                    raise ValueError("%s:%d: the status %r is not a number"
+                                     % (path, number, words[1])) from None
+            elif own and words[0] == "group" and len(words) == 2:
+                case.group = words[1]
             else:
                 raise ValueError("%s:%d: unknown section %r" % (path, number, text))
         elif section is not None:
@@ -124,7 +134,13 @@ def parse(path):
     close_section()
     names = set()
     for c in cases:
-        if c.input is None or c.output is None or c.status is None or not c.why:
+        if own:
+            if c.input is None or not c.name or not c.why or (c.output is None) != (
+                    c.status is None):
+                raise ValueError("%s:%d: case %r lacks its name, why or input, or has output "
+                                 "without status or status without output"
+                                 % (path, c.line, c.name))
+        elif c.input is None or c.output is None or c.status is None or not c.why:
             raise ValueError("%s:%d: case %r lacks input, output, status or why"
                              % (path, c.line, c.name))
         if c.name in names:

@@ -4,7 +4,8 @@ the picture and the walk of the worked example of docs/learn.md, one session by 
 the page's layout at two widths, what it teaches (the options, the picture at a phone's width,
 the step-through's labels, path, order and pseudo-code against --explain, play and pause,
 Kahn's step-through against --kahn, practice judged by --check-walk, every control by
-keyboard, axe-core in each state), each example of the menu against the native program, a link
+keyboard, the picture telling no more than the walk has shown, a 30-vertex walk on a phone,
+axe-core in each state), each example of the menu against the native program, a link
 copied and opened, a broken one and one over the limit, pairs added by pointer and keys, the downloads, that nothing is fetched from
 the network, and the timings: the first prompt after opening the page, the answer to a line at
 pair 1000 of a 1000-vertex session, and 500 lines pasted at once.
@@ -16,7 +17,9 @@ SITE is the folder the web build made (build-web/site). The screenshot of the wo
 goes to DIR/web.png, and to PNG as well when given (docs/figures/web.png is made that way); the
 same at a phone's width to web-phone.png beside each. --axe names axe-core's axe.min.js, which the
 accessibility checks inject into the page; --part runs only the named part of the checks of what
-the page teaches (options, layout, walk, kahn, practice, focus, axe). --native names the program
+the page teaches (options, layout, walk, kahn, practice, focus, truth: the picture at every step,
+phone: a 30-vertex walk at 390 px, whose screenshots phone-walk-step-N.png go to DIR, rest: focus,
+cut links, the SVG as drawn, Kahn's end, the guide; axe). --native names the program
 built for this machine, whose output the examples and downloads must equal. Both default to
 those of the build folder that holds SITE (build-web/tests/native/toposort, and axe-core in
 build-web/web/npm).
@@ -559,6 +562,8 @@ def link_checks(page, checks, origin):
     for fragment, want in (("in=3.0_1.%ZZ", "can't be read"),
                            ("in=3.0_1&color=red", "can't be read"),
                            ("in=" + "_" * limit, "more than the %d" % limit)):
+        if not fragment.startswith("in=_"):  # (a whole link, with its check, that can't be read)
+            fragment += "&sum=" + page.js("return site.link.checkOf(arguments[0]);", fragment)
         page.url = url + "#" + fragment
         page.driver.get("about:blank")
         page.open()
@@ -934,6 +939,7 @@ def layout_teaching_checks(page, checks):
     checks.check(inside(status_box, screen) and inside(last_line, screen),
                  "390x844: when the run ends, the --check verdict and the status are in view",
                  "status %r, the verdict's last line %r" % (status_box, last_line))
+    page.element("zoom-fit").click()  # (at its readable size it is panned)
     graph = box_of(page, "#graph")
     nodes = page.js("""return Array.from(document.querySelectorAll('#graph svg g.node'), g => {
         const r = g.getBoundingClientRect(); return [r.left, r.top, r.right, r.bottom]; });""")
@@ -944,8 +950,8 @@ def layout_teaching_checks(page, checks):
     width = page.js("return document.documentElement.scrollWidth;")
     checks.check(fits and width <= 390 and all(inside(n, graph) for n in nodes)
                  and caption and caption[0].startswith("Vertices left to right") and caption[1],
-                 "390 px: the picture of the worked example fits its box, every vertex and the "
-                 "title whole, and the page doesn't scroll sideways",
+                 "390 px: Fit fits the picture of the worked example in its box, every vertex "
+                 "and the title whole, and the page doesn't scroll sideways",
                  "box %r, vertices %r, caption %r, picture fits %r, page width %r"
                  % (graph, nodes, caption, fits, width))
     page.js("toposortPage.walkTo(0);")
@@ -961,12 +967,14 @@ def layout_teaching_checks(page, checks):
     checks.check(legend and min(s for s, _ in legend) >= 12,
                  "390 px: the legend's words are at least 12 px high",
                  "legend sizes %r" % legend)
-    # 15 vertices fit the phone's width; 20 can be zoomed and panned, with a hint that says so.
+    # 15 vertices are panned at their readable size, with a hint, and fit the phone's width
+    # with Fit; 20 can be zoomed and panned, with a hint that says so.
     session(page, graph_session(15, ["0 14", "3 9"]))
-    fits = page.js("const g = document.getElementById('graph');"
-                   "return g.scrollWidth <= g.clientWidth;")
     hint_15 = page.js("const h = document.getElementById('graph-hint');"
                       "return !!h && !h.hidden && h.textContent;")
+    page.element("zoom-fit").click()
+    fits = page.js("const g = document.getElementById('graph');"
+                   "return g.scrollWidth <= g.clientWidth;")
     session(page, graph_session(20))
     pannable = page.js("const g = document.getElementById('graph');"
                        "return g.scrollWidth > g.clientWidth;")
@@ -980,10 +988,11 @@ def layout_teaching_checks(page, checks):
     page.element("zoom-out").click()
     smaller = page.js("return document.querySelector('#graph svg').getBoundingClientRect().width;")
     width = page.js("return document.documentElement.scrollWidth;")
-    checks.check(fits and not hint_15 and pannable and hint and zoomed > before > smaller
+    checks.check(fits and hint_15 and pannable and hint and zoomed > before > smaller
                  and width <= 390,
-                 "390 px: 15 vertices fit the width; 20 are panned in their box, a visible hint "
-                 "says so, and the zoom buttons zoom (page width %r)" % width,
+                 "390 px: 15 vertices panned with a hint, and fitted to the width by Fit; 20 "
+                 "are panned in their box, a visible hint says so, and the zoom buttons zoom "
+                 "(page width %r)" % width,
                  "15 fit %r (hint %r); 20 pannable %r, hint %r, widths %r %r %r"
                  % (fits, hint_15, pannable, hint, before, zoomed, smaller))
 
@@ -1188,7 +1197,7 @@ def kahn_walk_checks(page, checks, name, text):
     order = re.search(r"^Kahn's order: ((?:\d+, )*)$", pane, re.M).group(1).split(", ")[:-1]
     # The last step says how the block ends: its cycle and why there is no order, if any.
     ending = [l for l in rest if l.startswith(("Cycle among them", "So no"))]
-    last = steps[-1][2].strip() + (" \u2014 " + ". ".join(ending) if ending else "")
+    last = steps[-1][2].strip() + ("\n" + "\n".join(ending) if ending else "")
     checks.check(steps and not wrong and not not_front and states[-1]["order"] == order
                  and states[-1]["text"] == last,
                  "%s, Kahn's step-through: the in-degrees, the queue, the order so far, the "
@@ -1315,6 +1324,13 @@ def axe_checks(page, checks, axe_script, practise=None):
         if practise:
             practise(page)
             run("practising")
+            page.element("practise").click()
+            page.idle()
+        session(page, THREE_CYCLES, explain=True)
+        page.js("toposortPage.walkTo(Infinity);")
+        run("three cycles in the legend")
+        page.driver.get(page.url.split("#")[0].replace("index.html", "learn.html"))
+        run("the guide")
         bad = [(state, v) for state, vs in found for v in vs]
         checks.check(not bad, "axe-core %s at %dx%d: no violation in %s" % (
             page.js("return axe.version;"), width, height, ", ".join(s for s, _ in found)),
@@ -1384,13 +1400,19 @@ def practice_checks(page, checks, table):
         for number, line in enumerate(steps, 1):
             question = page.element("practice-question").text
             if number in plants:
+                # Wrong: the same question again; "Show me" then tells the program's reason.
                 answer, reason, name = plants[number]
                 practise_answer(page, answer)
                 verdict = page.element("practice-verdict").text
                 wrong_kinds.append(name)
-                if verdict != "%s The step: %s." % (reason, line):
-                    judged.append("%s, step %d (%s): %r shown, the program says %r"
-                                  % (name, number, question, verdict, reason))
+                asked = page.element("practice-question").text
+                page.element("practice-show").click()
+                page.idle()
+                shown = page.element("practice-verdict").text
+                if (verdict != "Wrong at step %d. Try again, or Show me." % number
+                        or asked != question or shown != "%s Shown: %s." % (reason, line)):
+                    judged.append("%s, step %d (%s): %r, asked %r, then %r; the program says %r"
+                                  % (name, number, question, verdict, asked, shown, reason))
             elif number == shown_at:
                 page.element("practice-show").send_keys(Keys.ENTER)
                 page.idle()
@@ -1408,16 +1430,18 @@ def practice_checks(page, checks, table):
                 else:
                     practise_answer(page, line)
                 verdict = page.element("practice-verdict").text
-                if not verdict.startswith("Right. "):
+                if not verdict.startswith("Right."):
                     judged.append("step %d (%s), answered %r: %r" % (number, question, line,
                                                                      verdict))
             if page.js("return toposortPage.walkPosition();") != number:
                 judged.append("step %d: the picture not at the step" % number)
         score = page.element("practice-score").text
-        want = "%d of %d right the first time" % (len(steps) - len(plants) - 1, len(steps))
+        want = "%d of %d right the first time, %d shown." % (len(steps) - len(plants) - 1,
+                                                              len(steps), len(plants) + 1)
         checks.check(hidden and moved == 0 and not judged and score == want,
                      "practice by keyboard alone (a vertex clicked once): %d steps, wrong answers "
-                     "planted (%s) judged as --check-walk judges them, 'Show me' once, the score "
+                     "planted (%s) judged as --check-walk judges them and shown, 'Show me' once "
+                     "more, the score "
                      "%r" % (len(steps), ", ".join(wrong_kinds), score),
                      "walk hidden, --explain off: %r; moved by an arrow to %r; %s; score %r, "
                      "expected %r" % (hidden, moved, "\n".join(judged), score, want))
@@ -1430,6 +1454,403 @@ def practise_a_little(page):
     steps = page.js("return toposortPage.walkSteps();")
     practise_answer(page, steps[0])
     practise_answer(page, "2 -> 1 tree" if steps[1].endswith("tree") else "2 -> 1 cross")
+
+
+# ---- the picture tells the truth at every step; a big picture on a phone; the rest ----
+
+# Three cycles in six vertices, each of two vertices, and an edge between two of them.
+THREE_CYCLES = "6\n0 1\n1 0\n2 3\n3 2\n4 5\n5 4\n1 2\n-1 -1\n"
+
+
+def random_graph(seed, n, pairs):
+    rng = random.Random(seed)
+    lines = [str(n)] + ["%d %d" % (rng.randrange(n), rng.randrange(n)) for _ in range(pairs)]
+    return "\n".join(lines + ["-1 -1", ""])
+
+
+# At each step of the walk (Next from step 0 to the end): what the picture shows that it should
+# not. The ring of the current vertex filled, or outside the drawing (clipped); a root's outer
+# circle filled over its inner one; a vertex's place in the order shown before it is finished (or,
+# in Kahn's view, other than its place in Kahn's order); an edge's letter over a time label or
+# another letter.
+PICTURE_FAULTS = """
+    const faults = [];
+    const kahn = document.getElementById('walk-algorithm-kahn').checked;
+    const svg = document.querySelector('#graph svg');
+    const rect = e => e.getBoundingClientRect();
+    const meets = (a, b) => a.left < b.right - 1 && b.left < a.right - 1 && a.top < b.bottom - 1
+                            && b.top < a.bottom - 1;
+    toposortPage.walkTo(0);
+    const total = toposortPage.walkSteps().length;
+    for (let i = 0; i <= total; i++) {
+      if (i) document.getElementById('walk-next').click();
+      const at = 'step ' + i + ': ';
+      for (const ring of svg.querySelectorAll('.current-ring')) {
+        const s = rect(svg), r = rect(ring);
+        const w = parseFloat(getComputedStyle(ring).strokeWidth) / 2 * svg.getScreenCTM().a;
+        if (getComputedStyle(ring).fill !== 'none') faults.push(at + 'the ring is filled');
+        if (r.left - w < s.left - 0.5 || r.top - w < s.top - 0.5 || r.right + w > s.right + 0.5
+            || r.bottom + w > s.bottom + 0.5) faults.push(at + 'the ring is clipped');
+      }
+      const order = kahn ? (document.getElementById('walk-order').textContent.match(/\\d+/g) || [])
+                         : null;
+      for (const g of svg.querySelectorAll('g.node')) {
+        const name = g.querySelector('title').textContent;
+        if (!/^\\d+$/.test(name)) continue;
+        const circles = g.querySelectorAll('ellipse:not(.current-ring)');
+        if (circles.length > 1 && getComputedStyle(circles[1]).display !== 'none'
+            && getComputedStyle(circles[1]).fill !== 'none')
+          faults.push(at + 'the outer circle of root ' + name + ' is filled');
+        const place = Array.from(g.querySelectorAll('text:not(.times)'))[1];
+        const shown = place && getComputedStyle(place).display !== 'none' ? place.textContent : '';
+        const done = g.classList.contains('walk-done');
+        const want = kahn ? (done ? (order.indexOf(name) + 1) + '' : '') : (done ? null : '');
+        if (want === '' ? shown !== '' : want !== null && parseInt(shown, 10) + '' !== want)
+          faults.push(at + 'vertex ' + name + ' shows the place ' + JSON.stringify(shown));
+      }
+      const shownText = Array.from(svg.querySelectorAll('text.times, text.edge-letter'))
+          .filter(t => t.textContent && getComputedStyle(t).display !== 'none');
+      const letters = shownText.filter(t => t.classList.contains('edge-letter'));
+      for (const l of letters) {
+        for (const t of shownText) {
+          if (t !== l && meets(rect(l), rect(t)))
+            faults.push(at + 'the letter ' + l.textContent + ' of ' +
+                        l.parentNode.querySelector('title').textContent + ' meets "' +
+                        t.textContent + '"');
+        }
+      }
+    }
+    return Array.from(new Set(faults));"""
+
+
+# While practising, before each answer: what the picture, its legend and its words tell of the
+# step asked and those after it.
+PRACTICE_GIVEAWAYS = """
+    const svg = document.querySelector('#graph svg');
+    const told = [];
+    const seen = new Set(toposortPage.walkSteps().slice(0, toposortPage.walkPosition())
+        .filter(s => / -> /.test(s)).map(s => s.split(' ').slice(0, 3).join('')));
+    const strokes = new Set();
+    for (const g of svg.querySelectorAll('g.edge')) {
+      const name = g.querySelector('title').textContent;
+      if (seen.has(name)) continue;
+      const path = getComputedStyle(g.querySelector('path'));
+      strokes.add(path.stroke + ' ' + path.strokeDasharray + ' ' + path.strokeWidth);
+    }
+    if (strokes.size > 1) told.push('edges not looked at drawn in ' + strokes.size + ' ways');
+    // (A cycle is found when its back edge, the last of its name, is looked at.)
+    for (const li of document.querySelectorAll('#legend li')) {
+      const ids = li.textContent.replace(/^cycle /, '').split(' -> ');
+      if (/^cycle /.test(li.textContent) && li.getClientRects().length
+          && !seen.has(ids[ids.length - 2] + '->' + ids[ids.length - 1]))
+        told.push('the legend names ' + li.textContent + ', not found yet');
+    }
+    const label = svg.getAttribute('aria-label') || '';
+    for (const m of label.matchAll(/(\\d+) -> (\\d+) (tree|back|forward|cross)/g))
+      if (!seen.has(m[1] + '->' + m[2]))
+        told.push('the words tell the class of ' + m[1] + ' -> ' + m[2]);
+    for (const g of svg.querySelectorAll('g.node.walk-new')) {
+      const circles = g.querySelectorAll('ellipse:not(.current-ring)');
+      if (circles.length > 1 && getComputedStyle(circles[1]).display !== 'none')
+        told.push('root ' + g.querySelector('title').textContent + ' shown before it is entered');
+    }
+    return told;"""
+
+
+def truth_checks(page, checks):
+    """What the picture shows at every step is what the walk has shown so far, and no more."""
+    page.viewport(1280, 800)
+    page.open()
+    lines, _ = learn_example()
+    example = "\n".join(lines) + "\n"
+    for name, text, kahn in (("the worked example", example, False),
+                             ("the worked example, Kahn's view", example, True),
+                             ("three cycles", THREE_CYCLES, False),
+                             ("a cycle, Kahn's view", KAHN_CYCLE, True),
+                             ("30 vertices and 60 pairs", random_graph(26, 30, 60), False)):
+        session(page, text, explain=True)
+        if kahn:
+            page.element("walk-algorithm-kahn").click()
+            page.idle()
+        faults = page.js(PICTURE_FAULTS)
+        checks.check(not faults, "%s: at every step the current vertex's ring unfilled and whole, "
+                     "a root's double circle visible, a vertex's place shown only once it has "
+                     "one%s, no edge letter over a label" % (
+                         name, " in Kahn's order" if kahn else ""),
+                     "\n".join(faults[:8]))
+        if kahn:
+            page.element("walk-algorithm-depth-first").click()
+            page.idle()
+
+    # Practice: nothing asked is told before its answer; a wrong answer is tried again.
+    session(page, ALL_CLASSES, explain=True)
+    start_practice(page)
+    steps = page.js("return toposortPage.walkSteps();")
+    told, verdicts = [], []
+    wrong_at = next(i for i, s in enumerate(steps) if s.startswith("2 -> 0"))
+    for number, line in enumerate(steps):
+        for what in page.js(PRACTICE_GIVEAWAYS):
+            told.append("step %d (%s): %s" % (number + 1, line, what))
+        question = page.element("practice-question").text
+        if number == wrong_at:
+            practise_answer(page, line.replace("back", "tree"))
+            verdicts.append(page.element("practice-verdict").text)
+            again = page.element("practice-question").text == question
+            practise_answer(page, line)
+        elif number == wrong_at + 1:
+            practise_answer(page, "finish 2 f=9")
+            page.element("practice-show").click()
+            page.idle()
+        else:
+            practise_answer(page, line)
+        verdicts.append(page.element("practice-verdict").text)
+    score = page.element("practice-score").text
+    total = len(steps)
+    agree = (score == "%d of %d right the first time, 1 right at a later try, 1 shown."
+             % (total - 2, total)
+             and not any(re.search(r"steps? 1\b|all \d+ steps", v) for v in verdicts))
+    checks.check(not told, "practice: before each answer, edges not looked at are alike, no cycle "
+                 "is named, the picture's words tell no class not found, no root is marked before "
+                 "it is entered", "\n".join(told[:8]))
+    checks.check(again and verdicts[wrong_at].startswith("Wrong at step %d." % (wrong_at + 1))
+                 and "The step" not in verdicts[wrong_at]
+                 and verdicts[wrong_at + 1].startswith("Right")
+                 and verdicts[wrong_at + 2].startswith("Step %d" % (wrong_at + 2)) and agree,
+                 "practice: a wrong answer is asked again (right at try 2), 'Show me' tells the "
+                 "program's reason and the step, and the verdicts agree with the score %r" % score,
+                 "asked again %r; verdicts %r" % (again, verdicts))
+    page.element("practise").click()
+    page.idle()
+
+    # Several cycles: one at a time, chosen in the legend, drawn in red; named alike in the text.
+    session(page, THREE_CYCLES, explain=True)
+    page.js("toposortPage.walkTo(Infinity);")
+    red = """return Array.from(document.querySelectorAll('#graph svg g.edge'))
+        .filter(g => getComputedStyle(g.querySelector('path')).stroke === 'rgb(214, 39, 40)'
+                     && !g.classList.contains('back'))
+        .map(g => g.querySelector('title').textContent).sort();"""
+    buttons = page.js("""return Array.from(document.querySelectorAll('#legend button'),
+        b => [b.textContent, b.getAttribute('aria-pressed')]);""")
+    first_red = page.js(red)
+    page.js("document.querySelectorAll('#legend button')[0].click();")
+    second_red = page.js(red)
+    pressed = page.js("""return Array.from(document.querySelectorAll('#legend button'),
+        b => b.getAttribute('aria-pressed'));""")
+    text = page.element("walk-line").text
+    names = [b[0] for b in buttons]
+    checks.check(names == ["cycle 0 -> 1 -> 0", "cycle 2 -> 3 -> 2", "cycle 4 -> 5 -> 4"]
+                 and [b[1] for b in buttons].count("true") == 1 and first_red == ["4->5"]
+                 and second_red == ["0->1"] and pressed == ["true", "false", "false"]
+                 and all(n in text for n in names),
+                 "three cycles: each a button of the legend, one at a time drawn in red (the "
+                 "last found, then the one chosen), named in the step's text as in the legend",
+                 "legend %r; red %r then %r; pressed %r; text %r" % (
+                     buttons, first_red, second_red, pressed, text))
+
+
+def phone_checks(page, checks, shots=None):
+    """At 390x844, a 30-vertex walk: the view follows the step, Fit fits, the picture and the
+    controls on one screen, labels at least 12 px; the picture under the line during entry."""
+    page.viewport(390, 844)
+    page.open()
+    text = random_graph(26, 30, 60)
+    lines = text.split("\n")
+    # Each edge typed is seen drawn: the view follows it.
+    unseen = []
+    for line in lines[:16]:
+        page.type_line(line)
+        pair = line.split()
+        if len(pair) == 2:
+            shown = page.js("""const box = document.getElementById('graph');
+                const g = Array.from(box.querySelectorAll('svg g.edge')).find(g =>
+                    g.querySelector('title').textContent === arguments[0]);
+                if (!g) return false;
+                const r = g.getBoundingClientRect(), v = box.getBoundingClientRect();
+                return r.right > v.left && r.left < v.left + box.clientWidth
+                    && r.bottom > v.top && r.top < v.top + box.clientHeight;""", "->".join(pair))
+            if not shown:
+                unseen.append(line)
+    checks.check(not unseen, "390 px, during entry: each of 15 edges typed into 30 vertices is "
+                 "in the picture's view once drawn", "out of view: %r" % unseen)
+    form, graph = box_of(page, "#line-form"), box_of(page, ".picture")
+    checks.check(graph[1] - form[3] < 60,
+                 "390 px, during entry: the picture directly under the line (%.0f px below it)"
+                 % (graph[1] - form[3]), "line %r, picture %r" % (form, graph))
+    lines, _ = learn_example()
+    session(page, "\n".join(lines) + "\n", explain=True)
+    page.js("toposortPage.walkTo(Infinity);")
+    example_sizes = page.js(TEXT_SIZES)
+    session(page, text, explain=True)
+    page.js("toposortPage.walkTo(Infinity); toposortPage.walkTo(0);")
+    sizes = sorted(page.js(TEXT_SIZES) + example_sizes)
+    graph, nxt = box_of(page, "#graph"), box_of(page, "#walk-next")
+    checks.check(nxt[3] - graph[1] <= 844 and sizes[0][0] >= 12,
+                 "390x844, 30 vertices: the picture and Next on one screen (%.0f px from the "
+                 "picture's top to Next's bottom); every label at least 12 px, in it and in the "
+                 "worked example's (smallest %.1f)"
+                 % (nxt[3] - graph[1], sizes[0][0]), repr(sizes[:3]))
+    missed = page.js("""
+        const box = document.getElementById('graph'); const missed = [];
+        toposortPage.walkTo(0);
+        const total = toposortPage.walkSteps().length;
+        for (let i = 1; i <= total; i++) {
+          document.getElementById('walk-next').click();
+          const g = box.querySelector('svg .walk-current');
+          const r = g.getBoundingClientRect(), v = box.getBoundingClientRect();
+          const cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
+          if (cx < v.left || cx > v.left + box.clientWidth || cy < v.top
+              || cy > v.top + box.clientHeight) missed.push(i);
+        }
+        return [missed, total];""")
+    checks.check(not missed[0], "390 px: the view follows the step: the current vertex or edge "
+                 "in the picture's box at each of the %d steps" % missed[1],
+                 "out of view at steps %r" % missed[0])
+    if shots:
+        page.js("toposortPage.walkTo(0);")
+        for step in (1, 20, 60, 100):
+            page.js("toposortPage.walkTo(arguments[0]);", step)
+            page.js("document.querySelector('.picture').scrollIntoView({block: 'start'});")
+            page.driver.save_screenshot(os.path.join(shots, "phone-walk-step-%d.png" % step))
+    # Moved by the learner: the view stays; "Follow the step" follows again.
+    page.js("toposortPage.walkTo(10); const b = document.getElementById('graph');"
+            "b.scrollLeft = b.scrollWidth; b.dispatchEvent(new Event('scroll'));")
+    time.sleep(0.1)
+    stays = page.js("""const b = document.getElementById('graph'); const x = b.scrollLeft;
+        document.getElementById('walk-next').click(); return [x, b.scrollLeft];""")
+    follow_shown = page.js("return !document.getElementById('zoom-follow').hidden;")
+    page.element("zoom-follow").click()
+    back = page.js("""const box = document.getElementById('graph');
+        const r = box.querySelector('svg .walk-current').getBoundingClientRect();
+        const v = box.getBoundingClientRect();
+        return r.right > v.left && r.left < v.left + box.clientWidth;""")
+    checks.check(stays[0] == stays[1] and follow_shown and back,
+                 "390 px: once the learner moves the picture the view stays; 'Follow the step' "
+                 "brings the step back into view", "scroll %r, button %r, in view %r" % (
+                     stays, follow_shown, back))
+    page.element("zoom-fit").click()
+    fits = page.js("""const b = document.getElementById('graph');
+        return [b.scrollWidth <= b.clientWidth + 1, b.scrollHeight <= b.clientHeight + 1];""")
+    checks.check(all(fits), "390 px: Fit fits the 30-vertex picture in its box", repr(fits))
+    page.viewport(1280, 800)
+
+
+def rest_checks(page, checks, folder):
+    page.viewport(1280, 800)
+    page.open()
+    zoom_before = page.js("return document.getElementById('zoom-in').getClientRects().length;")
+    checks.check(zoom_before == 0, "before there is a picture the zoom buttons are hidden")
+    driver = page.driver
+    focused = lambda: page.js("const e = document.activeElement;"  # noqa: E731
+                              "return e === document.body ? 'body' : e.id || e.tagName;")
+    # The focus never falls to the page.
+    lines, _ = learn_example()
+    session(page, "\n".join(lines) + "\n", explain=True)
+    total = len(page.js("return toposortPage.walkSteps();"))
+    page.js("toposortPage.walkTo(arguments[0] - 1);", total)
+    page.element("walk-next").send_keys(Keys.ENTER)
+    at_end = focused()
+    page.js("toposortPage.walkTo(1);")
+    page.element("walk-back").send_keys(Keys.ENTER)
+    at_start = focused()
+    page.js("toposortPage.walkTo(0); document.getElementById('walk-lines').focus();")
+    page.element("walk-lines").send_keys(Keys.ARROW_DOWN + Keys.ARROW_DOWN + Keys.ARROW_DOWN)
+    down = page.js("return toposortPage.walkPosition();")
+    page.element("walk-lines").send_keys(Keys.ARROW_UP)
+    up = page.js("return toposortPage.walkPosition();")
+    page.element("restart").click()
+    page.idle()
+    page.type_line("3")
+    vertex = lambda n: driver.find_element(  # noqa: E731
+        "xpath", "//*[@id='graph']//*[local-name()='g'][contains(@class,'node')]"
+        "[*[local-name()='title']='%s']" % n)
+    page.js("arguments[0].focus();", vertex("0"))
+    driver.switch_to.active_element.send_keys(Keys.ENTER)
+    page.js("arguments[0].focus();", vertex("1"))
+    driver.switch_to.active_element.send_keys(Keys.ENTER)
+    page.idle()
+    after_pair = page.js("const e = document.activeElement; const t = e.querySelector &&"
+                         " e.querySelector('title'); return t ? t.textContent : e.tagName;")
+    checks.check(at_end == "walk-back" and at_start == "walk-next" and after_pair == "1",
+                 "the focus never falls to the page: on Back when Next reaches the end, on Next "
+                 "when Back reaches step 0, on the vertex after a pair added by Enter",
+                 "%r, %r, %r" % (at_end, at_start, after_pair))
+    checks.check((down, up) == (3, 2), "the list of steps by keyboard: down steps on, up back",
+                 "after 3 down %r, 1 up %r" % (down, up))
+
+    # Kahn's end: the program's lines, each on its own, no comma before a dash; no empty
+    # paragraph that takes room.
+    session(page, KAHN_CYCLE, kahn=True)
+    page.element("walk-algorithm-kahn").click()
+    page.idle()
+    page.js("toposortPage.walkTo(Infinity);")
+    end = page.js("return document.getElementById('walk-line').textContent;")
+    empty = page.js("""return Array.from(document.querySelectorAll('p')).filter(p =>
+        p.getClientRects().length && !p.textContent.trim() && (p.getBoundingClientRect().height
+        + parseFloat(getComputedStyle(p).marginTop) + parseFloat(getComputedStyle(p).marginBottom))
+        > 0).map(p => p.id || p.className);""")
+    checks.check(not re.search(r",\s*\u2014", end) and end.split("\n")[1:2] ==
+                 ["Cycle among them: 1 -> 2 -> 3 -> 1"] and not empty,
+                 "Kahn's end: the line left over, then the cycle and the reason each on a line of "
+                 "its own; no empty paragraph takes room", "%r; empty %r" % (end, empty))
+    page.element("walk-algorithm-depth-first").click()
+    page.idle()
+
+    # A link cut short, or its options cut off, is said to be cut and not replayed.
+    url = page.url
+    for fragment in ("in=7.0_1.1_2.0_3.3_2.4_3.4_5.5", "in=3.0_1.1_2.-1_-1.&end&explain",
+                     "%s&sum=%s" % ("in=3.0_1.", "9-00000000")):
+        page.url = url + "#" + fragment
+        driver.get("about:blank")
+        page.open()
+        note = page.element("keep-note").text
+        checks.check("cut short" in note and page.js("return site.session.input.length;") == 0,
+                     "a link cut short or changed (#%s) is said so, and not replayed: %r"
+                     % (fragment, note))
+    page.url = url
+
+    # The picture downloaded as it is drawn: its fill and fonts without the page's style sheet.
+    driver.execute_cdp_cmd("Page.setDownloadBehavior", {"behavior": "allow",
+                                                        "downloadPath": folder})
+    page.open()
+    session(page, ALL_CLASSES, explain=True)
+    page.js("toposortPage.walkTo(7);")
+    drawn = page.js("""const g = document.querySelector('#graph svg g.node.walk-done ellipse');
+        const t = document.querySelector('#graph svg g.node text');
+        const e = document.querySelector('#graph svg g.edge.walk-unseen');
+        return [getComputedStyle(g).fill, getComputedStyle(t).fontFamily,
+                getComputedStyle(e).opacity];""")
+    path = os.path.join(folder, "toposort-picture.svg")
+    if os.path.exists(path):
+        os.remove(path)
+    page.element("download-svg").click()
+    end_time = time.monotonic() + 20
+    while not os.path.exists(path) and time.monotonic() < end_time:
+        time.sleep(0.05)
+    time.sleep(0.2)
+    driver.get("file://" + path)
+    alone = page.js("""const g = document.querySelectorAll('g.node')[0];
+        const done = Array.from(document.querySelectorAll('g.node')).find(g =>
+            /walk-done/.test(g.getAttribute('class')));
+        const e = Array.from(document.querySelectorAll('g.edge')).find(g =>
+            /walk-unseen/.test(g.getAttribute('class')));
+        return [getComputedStyle(done.querySelector('ellipse')).fill,
+                getComputedStyle(g.querySelector('text')).fontFamily,
+                getComputedStyle(e).opacity];""")
+    checks.check(alone == drawn, "the SVG downloaded is drawn as on the page, opened on its own "
+                 "(a finished vertex's fill, the labels' fonts, a faint edge): %r" % (alone,),
+                 "page %r, file %r" % (drawn, alone))
+
+    # The guide, docs/learn.md, is a page of the site, linked from the page.
+    page.open()
+    page.driver.find_element("link text", "Learning with toposort").click()
+    page.wait_for("document.readyState === 'complete'")
+    guide = page.js("""return [document.querySelector('h1') && document.querySelector('h1')
+        .textContent, Array.from(document.images).every(i => i.complete && i.naturalWidth > 0),
+        document.images.length, document.querySelectorAll('table').length];""")
+    checks.check(guide[0] and guide[0].startswith("Learning with toposort") and guide[1]
+                 and guide[2] >= 2 and guide[3] >= 2,
+                 "the guide (learn.html) linked from the page: its title, %d figures shown, %d "
+                 "tables" % (guide[2], guide[3]), repr(guide))
 
 
 # ---- layout, network, timings ----
@@ -1575,7 +1996,7 @@ def main():
         page = Page(driver, "file://" + index)
         page.viewport(1280, 800)
         if args.part:
-            teaching_checks(page, checks, args.part, args.axe, args.table)
+            teaching_checks(page, checks, args.part, args.axe, args.table, out)
             return finish(checks)
         prompts = first_prompt_timings(page)
         layout_checks(page, checks)
@@ -1586,7 +2007,7 @@ def main():
             worked_example_checks(page, checks, screenshots)
             checks.section("by keyboard alone")
             keyboard_checks(page, checks)
-            teaching_checks(page, checks, sorted(PARTS), args.axe, args.table)
+            teaching_checks(page, checks, sorted(PARTS), args.axe, args.table, out)
             checks.section("examples, links, pointer, downloads")
             example_checks(page, checks, args.native)
             link_checks(page, checks, origin)
@@ -1635,11 +2056,14 @@ PARTS = {
     "kahn": ("Kahn's step-through", kahn_checks),
     "practice": ("practice", None),
     "focus": ("every control by keyboard", focus_checks),
+    "truth": ("the picture tells the truth at every step", truth_checks),
+    "phone": ("a 30-vertex walk on a phone", None),
+    "rest": ("focus, links, the SVG, Kahn's end, the guide", None),
     "axe": ("axe-core", None),
 }
 
 
-def teaching_checks(page, checks, parts, axe_script, table):
+def teaching_checks(page, checks, parts, axe_script, table, shots=None):
     for name in sorted(parts, key=list(PARTS).index):
         title, run = PARTS[name]
         checks.section(title)
@@ -1651,6 +2075,12 @@ def teaching_checks(page, checks, parts, axe_script, table):
                     axe_checks(page, checks, axe_script, practise_a_little)
             elif name == "practice":
                 practice_checks(page, checks, table)
+            elif name == "phone":
+                phone_checks(page, checks, shots)
+            elif name == "rest":
+                folder = tempfile.mkdtemp(prefix="toposort-svg-")
+                rest_checks(page, checks, folder)
+                shutil.rmtree(folder, ignore_errors=True)
             else:
                 run(page, checks)
         except Exception as e:  # a part that stops halfway is a failure, and the next one runs

@@ -78,6 +78,7 @@
     const svg = $("graph").querySelector("svg");
     if (svg) {
       svg.classList.add("walking");
+      svg.classList.toggle("practising", site.walk.locked);
     }
     for (const [name, g] of picture.nodes) {
       g.classList.remove("walk-new", "walk-open", "walk-done", "walk-current");
@@ -86,6 +87,8 @@
         g.classList.add("walk-current");
       }
       picture.labelAbove(name, times.get(name) || "");
+      // A vertex's place in the order is known once it is finished, and not before.
+      picture.placeLabel(name, state.get(name) === "done" ? null : "");
     }
     picture.ring(current && current.kind !== "edge" ? current.vertex : null);
     for (const [name, g] of picture.edges) {
@@ -98,6 +101,12 @@
       }
       picture.markEdge(name, seen.has(name) ? LETTER[seen.get(name)] : "");
     }
+    showCycles(walked, seen, current);
+    if (svg) {
+      svg.setAttribute("aria-label", picture.describe("The graph as toposort searched it"));
+    }
+    picture.follow(current === null ? null : current.kind === "edge"
+      ? picture.edges.get(current.from + "->" + current.to) : picture.nodes.get(current.vertex));
     const panel = $("walk-state");
     if (!$("walk-path")) {
       panel.replaceChildren();
@@ -114,12 +123,60 @@
       (order.length ? order.join(", ") : "none yet");
   }
 
+  // The cycles found so far: a cycle is found when the search looks along its back edge, the
+  // last edge of its name. The legend shows those, and the one chosen there (at first, the one
+  // found last) is drawn in red.
+  let chosenByLearner = false;
+  function found(walked, seen) {
+    return walked.cycles.filter((cycle) => {
+      const ids = cycle.split(" -> ");
+      return seen.get(ids[ids.length - 2] + "->" + ids[ids.length - 1]) === "back";
+    });
+  }
+
+  function closes(walked, step) {
+    return step && step.kind === "edge" && step.cls === "back"
+      ? walked.cycles.find((cycle) => cycle.split(" -> ").slice(-2).join(" -> ") ===
+                                      step.from + " -> " + step.to)
+      : undefined;
+  }
+
+  function showCycles(walked, seen, current) {
+    const names = found(walked, seen).map((c) => "cycle " + c);
+    picture.showCycles(names);
+    let chosen = picture.chosenCycle;
+    const closed = closes(walked, current);
+    if (closed) {
+      chosenByLearner = false;
+      chosen = "cycle " + closed;
+    } else if (!names.includes(chosen) && !(chosenByLearner && chosen === null)) {
+      chosen = names.length ? names[names.length - 1] : null;
+    }
+    picture.chooseCycle(chosen);
+  }
+
+  picture.onCycleChosen = () => {
+    chosenByLearner = true;
+    if (site.walk.state) {
+      site.walk.walkTo(site.walk.state.position);
+    }
+  };
+
+  // The cycle the step closes, or at the end the cycles named, as the legend names them.
   function note(walked, position) {
+    const closed = position > 0 ? closes(walked, walked.steps[position - 1]) : undefined;
+    if (closed && position !== walked.steps.length) {
+      return " \u2014 cycle " + closed + ", drawn in red.";
+    }
     if (!walked.cycles.length || position !== walked.steps.length) {
       return "";
     }
-    return " \u2014 " + (walked.cycles.length === 1 ? "cycle " : "cycles ") +
-      walked.cycles.join(", ") + ", drawn in red.";
+    if (walked.cycles.length === 1) {
+      return " \u2014 cycle " + walked.cycles[0] + ", drawn in red.";
+    }
+    return " \u2014 " + walked.cycles.length + " cycles: " +
+      walked.cycles.map((c) => "cycle " + c).join(", ") +
+      "; the one chosen in the legend is drawn in red.";
   }
 
   function span(cls, text) {
@@ -132,8 +189,10 @@
   // What the picture shows, beside the step's keys.
   function key() {
     return ["Vertices: ", span("key-new", "not entered yet"), " ", span("key-open", "on the path"),
-      " ", span("key-done", "finished"), ", each with its times (d, then d/f); edges not " +
-      "looked at yet are faint, the rest drawn by class as in the legend."];
+      " ", span("key-done", "finished"), ", each with its times (d, then d/f), and its place " +
+      "in the order once it is finished; " +
+      "edges not looked at yet are faint and grey, the rest drawn by class as in the legend; " +
+      "a cycle is listed there once its back edge is looked at, the one chosen drawn in red."];
   }
 
   site.walk.register({

@@ -44,6 +44,14 @@
     return run.readFile(DOT_FILE);
   }
 
+  // What the page's style sheet gives the picture's shapes and texts: the walk's state, the
+  // lines of the classes, the labels' fonts and halos.
+  const DRAWN = ["display", "opacity", "fill", "fill-opacity", "stroke", "stroke-width",
+                 "stroke-dasharray", "stroke-opacity", "stroke-linejoin", "paint-order",
+                 "font-family", "font-size", "font-weight", "filter"];
+
+  // The picture as it is drawn now, each element carrying its computed style inline, so that
+  // the file shows what the page shows wherever it is opened, without the page's style sheet.
   function svgText() {
     const svg = $("graph").querySelector("svg");
     if (!svg) {
@@ -52,6 +60,14 @@
     const copy = svg.cloneNode(true);
     copy.setAttribute("xmlns", "http://www.w3.org/2000/svg");
     copy.removeAttribute("style");
+    const drawn = svg.querySelectorAll("g, ellipse, path, polygon, polyline, text, line");
+    const copied = copy.querySelectorAll("g, ellipse, path, polygon, polyline, text, line");
+    drawn.forEach((element, i) => {
+      const style = getComputedStyle(element);
+      const inline = DRAWN.filter((name) => style.getPropertyValue(name) !== "")
+        .map((name) => name + ": " + style.getPropertyValue(name));
+      copied[i].setAttribute("style", inline.join("; "));
+    });
     return '<?xml version="1.0" encoding="UTF-8"?>\n' +
       new XMLSerializer().serializeToString(copy) + "\n";
   }

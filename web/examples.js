@@ -8,8 +8,8 @@
   const EXAMPLES = [
     {
       name: "The worked example of the guide",
-      about: "Seven vertices, 0 to 6, the session of docs/learn.md: a tree edge, a cross " +
-        "edge, a pair typed twice and one with an id out of range.",
+      about: "Seven vertices, 0 to 6, the session of the guide, Learning with toposort (linked " +
+        "below): a tree edge, a cross edge, a pair typed twice and one with an id out of range.",
       lines: ["7", "0 1", "0 3", "1 2", "3 2", "1 2", "4 3", "4 5", "5 7", "5 6", "-1 -1"],
     },
     {

@@ -116,6 +116,9 @@
         g.classList.add("walk-current");
       }
       picture.labelAbove(name, degree.has(name) ? "in=" + degree.get(name) : "");
+      // Under the id, the vertex's place in Kahn's order once it is taken (the depth-first
+      // order's place would tell another story).
+      picture.placeLabel(name, taken.has(name) ? ordinal(order.indexOf(name) + 1) : "");
     }
     picture.ring(vertex);
     for (const [name, g] of picture.edges) {
@@ -124,6 +127,19 @@
       g.classList.toggle("walk-removed", removed.has(name) && !now);
       g.classList.toggle("walk-current", now);
     }
+    // Kahn's view keeps the depth-first search's classes and cycles, all found by then.
+    const names = picture.cycles.map((c) => c.name);
+    picture.showCycles(names);
+    if (!names.includes(picture.chosenCycle)) {
+      picture.chooseCycle(names.length ? names[0] : null);
+    }
+    if (svg) {
+      svg.classList.remove("practising");
+      svg.setAttribute("aria-label", picture.describe("The graph as toposort searched it"));
+    }
+    picture.follow(vertex !== null ? picture.nodes.get(vertex)
+      : current && current.kind === "edge" ? picture.edges.get(current.from + "->" + current.to)
+        : null);
     const panel = $("walk-state");
     if (!$("walk-queue")) {
       panel.replaceChildren();
@@ -140,12 +156,22 @@
       (order.length ? order.join(", ") : "none yet");
   }
 
-  // At the end, with vertices left over: the cycle among them and why there is no order.
+  // At the end, with vertices left over: the cycle among them and why there is no order, each
+  // on a line of its own under the program's list.
   function note(walked, position) {
     if (!walked.after.length || position !== walked.steps.length) {
       return "";
     }
-    return " \u2014 " + walked.after.join(". ");
+    return "\n" + walked.after.join("\n");
+  }
+
+  // "1st", "2nd", "3rd", "4th", ..., "11th", "12th", "13th", ..., "21st", as --dot writes them.
+  function ordinal(place) {
+    let suffix = "th";
+    if (place % 100 < 11 || place % 100 > 13) {
+      suffix = ["th", "st", "nd", "rd"][place % 10] || "th";
+    }
+    return place + suffix;
   }
 
   function span(cls, text) {
@@ -158,8 +184,9 @@
   function key() {
     return ["Vertices: ", span("key-new", "in-degree above 0"), " ",
       span("key-open key-queued", "in the queue"), " ", span("key-done", "taken"),
-      ", each with its in-degree now (in=D); an edge turns faint once its step has removed " +
-      "it, and keeps the depth-first search's class of the legend."];
+      ", each with its in-degree now (in=D) and, once taken, its place in Kahn's order; an " +
+      "edge turns faint once its step has removed it, and keeps the depth-first search's class " +
+      "of the legend."];
   }
 
   site.walk.register({

@@ -36,9 +36,26 @@
     return Uint8Array.from(bytes);
   }
 
+  // The check at the end of a link: the length of what comes before it and its checksum
+  // (32-bit FNV-1a), so that a link cut short anywhere, or changed, is told from a whole one.
+  function checkOf(text) {
+    let hash = 0x811c9dc5;
+    for (let i = 0; i < text.length; i++) {
+      hash ^= text.charCodeAt(i);
+      hash = Math.imul(hash, 0x01000193) >>> 0;
+    }
+    return text.length + "-" + hash.toString(16).padStart(8, "0");
+  }
+
   // The fragment for the session as it stands: "in=" the input, then "end" if it ended,
-  // "explain", "kahn" and "check=" the order applied if those options are on.
+  // "explain", "kahn" and "check=" the order applied if those options are on, and last "sum="
+  // the check of all that.
   function fragment() {
+    const text = fields();
+    return text + "&sum=" + checkOf(text);
+  }
+
+  function fields() {
     const parts = ["in=" + encodeBytes(session.input)];
     if (session.ended) {
       parts.push("end");
@@ -67,8 +84,14 @@
     }
     const broken = { error: "This link can't be read (it may have been cut short or changed), " +
       "so the page starts afresh." };
+    const at = text.lastIndexOf("&sum=");
+    if (at < 0 || checkOf(text.slice(0, at)) !== text.slice(at + "&sum=".length)) {
+      return { error: "This link has been cut short or changed (its check at the end " +
+        (at < 0 ? "is missing" : "doesn't match") + "), so its session was not replayed: the " +
+        "page starts afresh. Ask for the whole link." };
+    }
     const link = { input: null, ended: false, explain: false, kahn: false, check: null };
-    for (const part of text.split("&")) {
+    for (const part of text.slice(0, at).split("&")) {
       const [key, value] = part.split(/=(.*)/s);
       if (key === "in" && value !== undefined && link.input === null) {
         link.input = decodeBytes(value);
@@ -154,5 +177,5 @@
     }
   });
 
-  site.link = { LIMIT, fragment, parse, open, copy };
+  site.link = { LIMIT, fragment, parse, open, copy, checkOf };
 })();

@@ -19,9 +19,15 @@
     request: null,  // {dot, then, generation}: the latest picture asked for
     nodes: new Map(),  // the drawn vertices' <g> by id
     edges: new Map(),  // the drawn edges' <g> by "u->v"
-    zoom: 1,           // the reader's zoom, on top of the size that fits
+    zoom: 1,           // the reader's zoom, on top of the size at which labels are readable
+    fit: false,        // "Fit": the whole picture in its box, whatever its labels' size
+    moved: false,      // the learner has moved the picture: the view no longer follows the step
+    cycles: [],        // the cycles of the legend: {name, edges, item}
+    chosenCycle: null, // the name of the cycle drawn in red, if any
     clear() {
       this.request = null;
+      this.zoom = 1;
+      this.fit = false;
       site.walk.clear();
       $("graph").replaceChildren();
       $("graph-note").textContent = "";
@@ -66,14 +72,20 @@
   }
 
   // The legend of edge classes, in the program's order, each with its line as drawn and its
-  // letter.
+  // letter; then the cycles that --explain names, each a button that draws it in red, one at a
+  // time.
   function showLegend(entries) {
     const list = $("legend");
+    picture.cycles = [];
+    picture.chosenCycle = null;
     list.replaceChildren(
       ...entries.map((attrs) => {
         const cls = /^\w+$/.test(attrs.label) ? attrs.label : attrs.label.split(" ")[0];
         const li = document.createElement("li");
         li.className = "legend-entry";
+        if (cls === "cycle") {
+          return cycleEntry(li, attrs.label);
+        }
         const sample = document.createElementNS(SVG, "svg");
         sample.setAttribute("class", "legend-line " + cls);
         sample.setAttribute("width", "36");
@@ -93,6 +105,53 @@
       }),
     );
     list.hidden = entries.length === 0;
+  }
+
+  // The edges of a cycle named "cycle 0 -> 1 -> 2 -> 0": "0->1", "1->2", "2->0".
+  function cycleEdges(name) {
+    const ids = name.replace(/^cycle /, "").split(" -> ");
+    return ids.slice(1).map((v, i) => ids[i] + "->" + v);
+  }
+
+  function cycleEntry(li, label) {
+    li.classList.add("legend-cycle");
+    const button = document.createElement("button");
+    button.type = "button";
+    button.textContent = label;
+    button.setAttribute("aria-pressed", "false");
+    const cycle = { name: label, edges: cycleEdges(label), item: li, button };
+    button.addEventListener("click", () => {
+      chooseCycle(picture.chosenCycle === label ? null : label);
+      if (picture.onCycleChosen) {
+        picture.onCycleChosen(picture.chosenCycle);
+      }
+    });
+    picture.cycles.push(cycle);
+    li.append(button);
+    return li;
+  }
+
+  // The cycle `name` drawn in red (null: none), its button pressed.
+  function chooseCycle(name) {
+    picture.chosenCycle = name;
+    const red = new Set();
+    for (const cycle of picture.cycles) {
+      const on = cycle.name === name;
+      cycle.button.setAttribute("aria-pressed", String(on));
+      if (on) {
+        cycle.edges.forEach((e) => red.add(e));
+      }
+    }
+    for (const [edge, g] of picture.edges) {
+      g.classList.toggle("cycle-chosen", red.has(edge));
+    }
+  }
+
+  // Which cycles the legend shows (those found so far): the others' entries are hidden.
+  function showCycles(names) {
+    for (const cycle of picture.cycles) {
+      cycle.item.hidden = !names.includes(cycle.name);
+    }
   }
 
   let vizInstance = null;
@@ -135,7 +194,7 @@
           const started = performance.now();
           const svg = graphviz.renderSVGElement(request.dot);
           svg.setAttribute("role", "img");
-          picture.zoom = 1;
+          picture.moved = false;
           $("graph").replaceChildren(svg);
           indexPicture(svg);
           svg.setAttribute("aria-label", request.words());
@@ -154,13 +213,12 @@
     });
   }
 
-  // The picture's size: Graphviz's own, made smaller to fit the box. On a wide screen it is never
-  // made so small that its 14-point labels fall below 12 CSS pixels: a picture too wide for its
-  // column takes the whole width of the page, under the dialogue, and one too wide even for that
-  // is panned. On a narrow screen a graph of up to FIT_ALWAYS vertices is made to fit whatever
-  // its labels' size; a larger one keeps its labels readable, and is panned and zoomed.
+  // The picture's size: Graphviz's own, made smaller to fit the box, but never so small that
+  // its 14-point labels fall below 12 CSS pixels (READABLE_SCALE): a larger picture is panned
+  // and zoomed. On a wide screen a picture too wide for its column at that size takes the whole
+  // width of the page, under the dialogue. "Fit" makes the whole picture fit its box, whatever
+  // its labels' size; the zoom buttons zoom from there.
   const READABLE_SCALE = 0.65;
-  const FIT_ALWAYS = 15;
   const wideScreen = window.matchMedia("(min-width: 901px)");
   const COLUMN_GAP = 40;  // about what the page's width loses between and around two columns
   function fitPicture() {
@@ -175,6 +233,7 @@
       return;
     }
     const natural = svg.viewBox.baseVal.width * (4 / 3);  // points to CSS pixels
+    const naturalHeight = svg.viewBox.baseVal.height * (4 / 3);
     const wide = wideScreen.matches;
     // The class changes only when it must: the page's layout, a long session's pane with it,
     // is worked out again whenever it changes.
@@ -184,20 +243,26 @@
       main.classList.toggle("picture-wide");
     }
     const room = box.clientWidth;
-    let scale = Math.min(1, room / natural);
-    if (wide || picture.nodes.size > FIT_ALWAYS) {
-      scale = Math.max(scale, READABLE_SCALE);
+    let scale = Math.max(Math.min(1, room / natural), READABLE_SCALE);
+    if (picture.fit) {
+      const most = parseFloat(getComputedStyle(box).maxHeight);
+      scale = Math.min(1, room / natural, most > 0 ? most / naturalHeight : Infinity);
     }
     scale *= picture.zoom;
     svg.style.width = natural * scale + "px";
     svg.style.height = "auto";
-    showPanning(natural * scale > room + 1);
+    showPanning(natural * scale > room + 1 || naturalHeight * scale > box.clientHeight + 1);
+    expected = { left: box.scrollLeft, top: box.scrollTop };
   }
-  window.addEventListener("resize", fitPicture);
+  // A new size of the window keeps the step in view.
+  window.addEventListener("resize", () => {
+    fitPicture();
+    follow();
+  });
   wideScreen.addEventListener("change", fitPicture);
 
-  // A picture wider than its box: the hint says so, and the box can be reached by keyboard (its
-  // arrow keys scroll it).
+  // A picture larger than its box: the hint says so, and the box can be reached by keyboard
+  // (its arrow keys scroll it).
   function showPanning(pans) {
     const box = $("graph");
     $("graph-hint").hidden = !pans;
@@ -211,12 +276,69 @@
   }
 
   function zoomBy(factor) {
-    picture.zoom = factor === null ? 1 : Math.min(4, Math.max(0.25, picture.zoom * factor));
+    if (factor === null) {
+      picture.fit = true;
+      picture.zoom = 1;
+    } else {
+      picture.zoom = Math.min(4, Math.max(0.1, picture.zoom * factor));
+    }
     fitPicture();
+    follow();
   }
   $("zoom-in").addEventListener("click", () => zoomBy(1.25));
   $("zoom-out").addEventListener("click", () => zoomBy(0.8));
   $("zoom-fit").addEventListener("click", () => zoomBy(null));
+
+  // ---- The view follows the step: the current vertex or edge is scrolled into the box,
+  // unless the learner has moved the picture ("Follow the step" makes it follow again). ----
+
+  let expected = { left: 0, top: 0 };  // where the page itself last put the view
+  let followed = null;                 // the <g> the view follows
+
+  function follow(g = followed) {
+    followed = g;
+    const box = $("graph");
+    $("zoom-follow").hidden = !(picture.moved && g);
+    if (!g || picture.moved || !g.isConnected) {
+      return;
+    }
+    const view = box.getBoundingClientRect();
+    const r = g.getBoundingClientRect();
+    const margin = 12;
+    const left = box.scrollLeft;
+    const top = box.scrollTop;
+    let x = left;
+    let y = top;
+    if (r.left < view.left + margin || r.right > view.left + box.clientWidth - margin) {
+      x = left + (r.left + r.right) / 2 - view.left - box.clientWidth / 2;
+    }
+    if (r.top < view.top + margin || r.bottom > view.top + box.clientHeight - margin) {
+      y = top + (r.top + r.bottom) / 2 - view.top - box.clientHeight / 2;
+    }
+    box.scrollLeft = x;
+    box.scrollTop = y;
+    expected = { left: box.scrollLeft, top: box.scrollTop };
+  }
+
+  function movedByLearner() {
+    if (!picture.moved) {
+      picture.moved = true;
+      $("zoom-follow").hidden = !followed;
+    }
+  }
+
+  $("graph").addEventListener("scroll", () => {
+    const box = $("graph");
+    if (Math.abs(box.scrollLeft - expected.left) > 2 ||
+        Math.abs(box.scrollTop - expected.top) > 2) {
+      movedByLearner();
+    }
+  });
+  $("zoom-follow").addEventListener("click", () => {
+    picture.moved = false;
+    follow();
+    $("walk-next").disabled ? $("walk-back").focus() : $("walk-next").focus();
+  });
 
   // Dragging a picture that pans moves it, as on a map.
   let drag = null;
@@ -246,8 +368,9 @@
   }
 
   // Room above the drawing for a line of labels over its highest vertices, and for the marks of
-  // the edges that arc over them.
+  // the edges that arc over them; room around it for the ring of the current vertex.
   const LABEL_ROOM = 20;
+  const MARGIN = 10;
 
   // A text over the vertex `name` (the walk's times), made on first use; "" hides it. (Under
   // it, Graphviz puts the vertex's place in the order.)
@@ -275,6 +398,21 @@
     label.textContent = text;
   }
 
+  // The label under the vertex `name`'s id (Graphviz puts its place in the printed order
+  // there): `text` instead, "" hidden, null the program's own again.
+  function placeLabel(name, text) {
+    const g = picture.nodes.get(name);
+    const label = g && g.querySelectorAll("text:not(.times)")[1];
+    if (!label) {
+      return;
+    }
+    if (label.dataset.own === undefined) {
+      label.dataset.own = label.textContent;
+    }
+    label.textContent = text === null ? label.dataset.own : text;
+    label.style.display = text === "" ? "none" : "";
+  }
+
   // A mark at the middle of the edge `name` (the class's letter), made on first use; "" hides it.
   function markEdge(name, text) {
     const g = picture.edges.get(name);
@@ -284,12 +422,16 @@
     }
     let mark = g.querySelector("text.edge-letter");
     if (!mark) {
-      const middle = path.getPointAtLength(path.getTotalLength() / 2);
+      if (g.dataset.letterX === undefined) {
+        const middle = path.getPointAtLength(path.getTotalLength() / 2);
+        g.dataset.letterX = middle.x;
+        g.dataset.letterY = middle.y - 4;
+      }
       mark = document.createElementNS(SVG, "text");
       mark.setAttribute("class", "edge-letter");
       mark.setAttribute("text-anchor", "middle");
-      mark.setAttribute("x", middle.x);
-      mark.setAttribute("y", middle.y - 4);
+      mark.setAttribute("x", g.dataset.letterX);
+      mark.setAttribute("y", g.dataset.letterY);
       mark.setAttribute("font-size", "14");
       g.appendChild(mark);
     }
@@ -319,12 +461,69 @@
     g.appendChild(circle);
   }
 
-  // Makes room for labelAbove's line of labels over the drawing.
-  function roomAbove(svg) {
+  // Makes room for labelAbove's line of labels over the drawing, and for the ring of a vertex
+  // at its edge.
+  function roomAround(svg) {
     const box = svg.viewBox.baseVal;
-    svg.setAttribute("viewBox",
-                     [box.x, box.y - LABEL_ROOM, box.width, box.height + LABEL_ROOM].join(" "));
-    svg.setAttribute("height", parseFloat(svg.getAttribute("height")) + LABEL_ROOM + "pt");
+    svg.setAttribute("viewBox", [box.x - MARGIN, box.y - LABEL_ROOM - MARGIN,
+                                 box.width + 2 * MARGIN, box.height + LABEL_ROOM + 2 * MARGIN]
+      .join(" "));
+    svg.setAttribute("width", parseFloat(svg.getAttribute("width")) + 2 * MARGIN + "pt");
+    svg.setAttribute("height",
+                     parseFloat(svg.getAttribute("height")) + LABEL_ROOM + 2 * MARGIN + "pt");
+  }
+
+  // Where each edge's letter goes: the first point along the edge, from its middle outwards,
+  // where it covers no vertex, no time label above one (as wide as its longest, "d/f") and no
+  // letter placed before it.
+  function placeLetters() {
+    const boxes = [];
+    const digits = String(2 * picture.nodes.size).length;
+    const timesWidth = (2 * digits + 1) * 8 + 4;
+    for (const g of picture.nodes.values()) {
+      const ellipses = g.querySelectorAll("ellipse");
+      const outer = ellipses[ellipses.length - 1];
+      if (!outer) {
+        continue;
+      }
+      const cx = parseFloat(outer.getAttribute("cx"));
+      const cy = parseFloat(outer.getAttribute("cy"));
+      const rx = parseFloat(outer.getAttribute("rx"));
+      const ry = parseFloat(outer.getAttribute("ry"));
+      boxes.push([cx - rx, cy - ry, cx + rx, cy + ry]);
+      boxes.push([cx - timesWidth / 2, cy - ry - 20, cx + timesWidth / 2, cy - ry - 1]);
+    }
+    const overlaps = (a) => boxes.some((b) => a[0] < b[2] && b[0] < a[2] && a[1] < b[3] &&
+                                              b[1] < a[3]);
+    const tries = [0.5, 0.4, 0.6, 0.3, 0.7, 0.2, 0.8, 0.15, 0.85];
+    for (const g of picture.edges.values()) {
+      const path = g.querySelector("path");
+      if (!path) {
+        continue;
+      }
+      const length = path.getTotalLength();
+      let place = null;
+      for (const t of tries) {
+        const p = path.getPointAtLength(length * t);
+        for (const dy of [-4, 16]) {  // above the line, else under it
+          const box = [p.x - 7, p.y + dy - 14, p.x + 7, p.y + dy + 2];
+          if (!overlaps(box)) {
+            place = { x: p.x, y: p.y + dy, box };
+            break;
+          }
+        }
+        if (place) {
+          break;
+        }
+      }
+      if (!place) {
+        const p = path.getPointAtLength(length / 2);
+        place = { x: p.x, y: p.y - 4, box: [p.x - 7, p.y - 18, p.x + 7, p.y - 2] };
+      }
+      boxes.push(place.box);
+      g.dataset.letterX = place.x;
+      g.dataset.letterY = place.y;
+    }
   }
 
   // The picture's vertices and edges by name: a vertex by its id, an edge by "u->v".
@@ -418,18 +617,31 @@
     site.walk.clear();
     $("graph-caption").hidden = true;
     $("legend").hidden = true;
-    draw(dot, null, () => describe("The graph as entered so far"));
+    // The view follows the edge of the pair typed last, as it follows the step of a walk.
+    const last = session.typed.length ? session.typed[session.typed.length - 1].text : "";
+    const pair = /^\s*(\d+)\s+(\d+)\s*$/.exec(last);
+    draw(dot, () => {
+      const g = pair && picture.edges.get(Number(pair[1]) + "->" + Number(pair[2]));
+      if (g) {
+        follow(g);
+      }
+    }, () => describe("The graph as entered so far"));
   }
 
-  // The picture in words: its vertices and its edges, each edge with its class when it has one.
+  // The picture in words: its vertices and its edges, each edge with its class when it has one
+  // and the walk has shown it.
   function describe(what) {
     const vertices = Array.from(picture.nodes.keys());
     const edges = Array.from(picture.edges, ([name, g]) => {
-      const cls = ["tree", "back", "forward", "cross"].find((c) => g.classList.contains(c));
+      const cls = g.classList.contains("walk-unseen") ? null
+        : ["tree", "back", "forward", "cross"].find((c) => g.classList.contains(c));
       return name.replace("->", " -> ") + (cls ? " " + cls : "");
     });
+    const svg = $("graph").querySelector("svg");
+    const practising = svg && svg.classList.contains("practising");
     const roots = Array.from(picture.nodes)
-      .filter(([, g]) => g.querySelectorAll("ellipse").length > 1)
+      .filter(([, g]) => g.querySelectorAll("ellipse:not(.current-ring)").length > 1 &&
+                         !(practising && g.classList.contains("walk-new")))
       .map(([name]) => name);
     return what + ": " + vertices.length + (vertices.length === 1 ? " vertex, " : " vertices, ") +
       vertices.join(", ") + "; " + edges.length + (edges.length === 1 ? " edge" : " edges") +
@@ -492,14 +704,16 @@
       caption.textContent = parts.caption || "";
       caption.hidden = !parts.caption;
       showLegend(parts.legend);
-      roomAbove($("graph").querySelector("svg"));
+      roomAround($("graph").querySelector("svg"));
+      placeLetters();
       fitPicture();
       site.walk.start(walks);
     }, () => describe("The graph as toposort searched it"));
   }
 
   Object.assign(picture, {
-    draw, note, drawEntered, showOrder, labelAbove, markEdge, ring,
+    draw, note, drawEntered, showOrder, labelAbove, markEdge, ring, follow, describe, placeLabel,
+    chooseCycle, showCycles, fitPicture,
   });
   site.picture = picture;
 })();

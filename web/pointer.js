@@ -9,6 +9,7 @@
   const PAIR_PROMPT = /(?:\(separated by a space, then return\): |please try again: )$/;
 
   let chosen = null;  // the <g> of the first vertex chosen
+  let refocus = null; // the vertex whose Enter typed a pair: focused again in the next picture
 
   function active() {
     const run = session.run;
@@ -34,7 +35,7 @@
     }
   }
 
-  function choose(g) {
+  function choose(g, byKey) {
     if (!active()) {
       return;
     }
@@ -50,6 +51,7 @@
     const from = chosen.querySelector("title").textContent;
     letGo(false);
     const line = from + " " + id;
+    refocus = byKey ? id : null;
     site.send(site.encoder.encode(line + "\n"), line + "\n");
   }
 
@@ -69,6 +71,12 @@
       g.setAttribute("aria-label", "vertex " + id);
       g.classList.add("choosable");
     }
+    // The picture drawn anew in place of the one that had the focus: the same vertex has it.
+    const again = refocus !== null && site.picture.nodes.get(refocus);
+    refocus = null;
+    if (again && (document.activeElement === document.body || !document.activeElement)) {
+      again.focus({ preventScroll: true });
+    }
   }
 
   new MutationObserver(() => arm(graph.querySelector("svg"))).observe(graph, { childList: true });
@@ -83,7 +91,7 @@
     const g = event.target.closest && event.target.closest("g.node.choosable");
     if (g && (event.key === "Enter" || event.key === " ")) {
       event.preventDefault();
-      choose(g);
+      choose(g, true);
     }
   });
   document.addEventListener("keydown", (event) => {

@@ -14,7 +14,11 @@
     walked: null,   // the program's walk, whose steps are asked one by one
     answered: 0,    // steps done: each answered (rightly or not) or shown
     lines: [],      // the walk so far as the judge gets it: the program's own line of each step
-    right: 0,       // answers right the first time
+    right: 0,       // steps answered right the first time
+    later: 0,       // steps answered right after a wrong answer
+    shown: 0,       // steps shown by "Show me"
+    tries: 0,       // wrong answers at the step asked
+    reason: "",     // the program's reason for the last wrong answer at the step asked
     judging: false,
   };
 
@@ -23,7 +27,8 @@
   }
 
   function begin(walked) {
-    Object.assign(practice, { walked, answered: 0, lines: [], right: 0, judging: false });
+    Object.assign(practice, { walked, answered: 0, lines: [], right: 0, later: 0, shown: 0,
+                              tries: 0, reason: "", judging: false });
     walk.lock(true);
     walk.walkTo(0);
     $("practice").hidden = false;
@@ -34,8 +39,12 @@
   }
 
   function end() {
+    const was = walk.locked;
     walk.lock(false);
     $("practice").hidden = true;
+    if (was && walk.state) {
+      walk.walkTo(walk.state.position);  // the picture as the walk shows it, roots and all
+    }
   }
 
   const forms = ["practice-vertex-form", "practice-classes", "practice-time-form"];
@@ -50,8 +59,7 @@
     if (!step) {
       const total = practice.walked.steps.length;
       $("practice-question").textContent = "The search is over.";
-      $("practice-score").textContent =
-        practice.right + " of " + total + " right the first time";
+      $("practice-score").textContent = score(total);
       $("practice-again").hidden = false;
       $("practice-again").focus();
       return;
@@ -78,6 +86,18 @@
     control.focus({ preventScroll: true });
   }
 
+  // How the learner did: every step is right the first time, right at a later try, or shown.
+  function score(total) {
+    let text = practice.right + " of " + total + " right the first time";
+    if (practice.later) {
+      text += ", " + practice.later + " right at a later try";
+    }
+    if (practice.shown) {
+      text += ", " + practice.shown + " shown";
+    }
+    return text + ".";
+  }
+
   // The clock of the learner's walk: one tick at every enter and every finish so far.
   function clock() {
     return practice.walked.steps
@@ -85,23 +105,27 @@
       .filter((s) => s.kind !== "edge").length + 1;
   }
 
-  // The program's verdict on the walk so far with `line` as its next step: {right, said}.
+  // The program's verdict on the walk so far with the answer as its step `stepNumber`:
+  // {right, verdict, reason}. The walk before that step is the search's own (each step answered
+  // right or shown), so only the verdict on the step itself is the learner's: "wrong at step N"
+  // (past the step: it is right, and what the search does next is the next question, not told)
+  // or "right"; the reason of a wrong answer, which tells the right one, waits for "Show me".
   function verdict(output, stepNumber) {
     const lines = output.split("\n");
     const at = lines.findIndex((l) => l.startsWith("Walk check: "));
     if (at < 0) {
-      return { right: false, said: output.trim() };
+      return { right: false, verdict: output.trim(), reason: "" };
     }
     const first = lines[at];
     if (/^Walk check: right\b/.test(first)) {
-      return { right: true, said: first.slice("Walk check: ".length) };
+      return { right: true, verdict: "", reason: "" };
     }
-    const m = /^Walk check: wrong at step (\d+); (.*)$/.exec(first);
+    const m = /^Walk check: wrong at step (\d+)[;.]/.exec(first);
     if (m && Number(m[1]) > stepNumber) {
-      // Right so far; what the search does next is the next question, and isn't told.
-      return { right: true, said: m[2].charAt(0).toUpperCase() + m[2].slice(1) };
+      return { right: true, verdict: "", reason: "" };
     }
-    return { right: false, said: lines[at + 1] || first };
+    return { right: false, verdict: m ? "Wrong at step " + m[1] + "." : first,
+             reason: lines[at + 1] || "" };
   }
 
   async function answer(line) {
@@ -120,12 +144,21 @@
                                         { [WALK_FILE]: text });
       const judged = verdict(run.output.text(0, run.output.length), practice.answered + 1);
       if (judged.right) {
-        practice.right++;
-        $("practice-verdict").textContent = "Right. " + judged.said;
+        if (practice.tries) {
+          practice.later++;
+        } else {
+          practice.right++;
+        }
+        $("practice-verdict").textContent = practice.tries
+          ? "Right, at try " + (practice.tries + 1) + "." : "Right.";
+        next(step);
       } else {
-        $("practice-verdict").textContent = judged.said + " The step: " + step.line + ".";
+        // The same question again: another answer, or "Show me" for the step and the reason.
+        practice.tries++;
+        practice.reason = judged.reason;
+        $("practice-verdict").textContent = judged.verdict + " Try again, or Show me.";
+        ask();
       }
-      next(step);
     } finally {
       practice.judging = false;
       site.release();
@@ -136,6 +169,8 @@
   function next(step) {
     practice.lines.push(step.line);
     practice.answered++;
+    practice.tries = 0;
+    practice.reason = "";
     walk.walkTo(practice.answered);
     ask();
   }
@@ -213,7 +248,9 @@
   $("practice-show").addEventListener("click", () => {
     const step = practice.walked && practice.walked.steps[practice.answered];
     if (step && !practice.judging) {
-      $("practice-verdict").textContent = "Shown: " + step.line + ".";
+      $("practice-verdict").textContent = (practice.reason ? practice.reason + " " : "") +
+        "Shown: " + step.line + ".";
+      practice.shown++;
       next(step);
     }
   });

@@ -25,6 +25,8 @@
       this.state = null;
       this.walks = null;
       $("walk").hidden = true;
+      $("walk-bar").hidden = true;
+      site.picture.follow(null);
     },
   };
 
@@ -119,11 +121,14 @@
       ...walked.steps.map((step, i) => {
         const li = document.createElement("li");
         li.textContent = step.line;
+        li.id = "walk-step-" + (i + 1);
         li.addEventListener("click", () => walk.locked || walkTo(i + 1));
         return li;
       }),
     );
     $("walk").hidden = Object.values(walk.walks).every((w) => w.steps.length === 0);
+    $("walk-bar").hidden = $("walk").hidden;
+    site.picture.moved = false;
     walkTo(0);
     if (walk.onStart) {
       walk.onStart(walked, algorithm);
@@ -178,8 +183,15 @@
   function controlsState() {
     const state = walk.state;
     const steps = state ? state.walked.steps.length : 0;
+    const focused = document.activeElement;
     $("walk-back").disabled = walk.locked || !state || state.position === 0;
     $("walk-next").disabled = walk.locked || !state || state.position === steps;
+    // A button that the step has just disabled hands the focus to the other one, rather than
+    // to the page.
+    if (focused && focused.disabled && (focused === $("walk-next") || focused === $("walk-back"))) {
+      const other = focused === $("walk-next") ? $("walk-back") : $("walk-next");
+      (other.disabled ? $("walk-play") : other).focus({ preventScroll: true });
+    }
     $("walk-play").disabled = walk.locked;
     $("walk-speed").disabled = walk.locked;
     $("walk").classList.toggle("practising", walk.locked);
@@ -239,6 +251,16 @@
   }
 
   $("walk-play").addEventListener("click", () => (playing() ? stop() : play()));
+
+  // The list of steps by keyboard: up and down step back and on, Page Up and Page Down ten
+  // steps at a time.
+  $("walk-lines").addEventListener("keydown", (event) => {
+    const moves = { ArrowDown: 1, ArrowUp: -1, PageDown: 10, PageUp: -10 };
+    if (event.key in moves && !event.altKey && !event.ctrlKey && !event.metaKey) {
+      event.preventDefault();
+      stepBy(moves[event.key]);
+    }
+  });
   $("walk-next").addEventListener("click", () => stepBy(1));
   $("walk-back").addEventListener("click", () => stepBy(-1));
 
