@@ -51,6 +51,25 @@ def machine(context):
         cxx)
 
 
+WALK_FILES = """
+## Walk files of any size
+
+`bench/walk_file_bench.py`: `--check-walk` on files of 1 MB to 400 MB, each read by the program
+before a dialogue of two vertices, each just written and so in the page cache, the best of
+three runs, with the peak resident size of the run (GNU time's `%%M`).
+`comment`: one line without a newline, a `#` comment, read to its end
+and passed over; `endless`: one line without a newline and without `#` or `:`, refused once 4096
+bytes of it are read; `table`: lines `0 -> 1 tree`, 12 bytes each, every one an entry, read and
+held (40 bytes each, and its text).
+
+%s
+
+The comment is read in time that grows with its size and in the same few megabytes whatever its
+size; the endless line costs the same at every size, being refused after its first 4096 bytes;
+the table's time and memory grow with the number of its lines.
+"""
+
+
 def main():
     results, docs = sys.argv[1], sys.argv[2]
     shapes, context = per_entry(os.path.join(results, "shapes.json"))
@@ -96,6 +115,11 @@ Ratio toposort/floor with libc++: **%.3f**.""" % (dialogue_libcxx, ratio_libcxx)
     with open(os.path.join(results, "kahn.txt")) as f:
         kahn = f.read().strip()
     figure.update({k: float(v) for k, v in re.findall(r"^(\w+_ratio) ([\d.]+)$", kahn, re.M)})
+
+    walk_files = ""
+    if os.path.exists(os.path.join(results, "walk-files.md")):
+        with open(os.path.join(results, "walk-files.md")) as f:
+            walk_files = WALK_FILES % f.read().strip()
 
     rows = []
     for key, label in SHAPES:
@@ -234,6 +258,7 @@ seldom overlap, and they are most of the block's time. The code stays as plain a
 pseudo-code, which a learner reads beside it; the block need not come near the floor of writing
 its bytes (its ratio to that floor is `*_kahn_ratio` above).
 
+%s
 ## Reading the figures
 
 - Each list grows inside blocks of its own, carved from chunks that the graph owns: 4 nodes
@@ -254,7 +279,8 @@ its bytes (its ratio to that floor is `*_kahn_ratio` above).
        figure["recording_ratio"], figure["explanation_ratio"], kahn,
        figure["random_dag_search_ratio"], figure["random_cyclic_search_ratio"],
        figure["random_dag_growth_ratio"], figure["random_cyclic_growth_ratio"],
-       figure["random_dag_search_growth_ratio"], figure["random_cyclic_search_growth_ratio"])
+       figure["random_dag_search_growth_ratio"], figure["random_cyclic_search_growth_ratio"],
+       walk_files)
     # The web page's figures come from its browser test, not from this run: kept as they stand.
     page = os.path.join(docs, "benchmarks.md")
     if os.path.exists(page):

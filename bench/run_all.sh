@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the benchmarks and runs them all: ours against Boost.Graph on the four shapes, the
-# random DAG at growing sizes, the peak memory of each structure, and a piped dialogue against
-# its output floor, also as built with clang and LLVM's libc++ where they are installed. A full
-# run rewrites docs/benchmarks.md and docs/benchmarks.png, and wants a quiet machine.
+# random DAG at growing sizes, the peak memory of each structure, a piped dialogue against
+# its output floor, also as built with clang and LLVM's libc++ where they are installed, and
+# --check-walk on files of 1 MB to 400 MB. A full run rewrites docs/benchmarks.md and
+# docs/benchmarks.png, and wants a quiet machine.
 #
 #   bench/run_all.sh            full sizes (several minutes)
 #   bench/run_all.sh --smoke    every benchmark once at a small size; writes no docs
@@ -50,6 +51,7 @@ if $smoke; then
   fi
   "$build/bench/explain_bench" 1000 5000 1 "$results/explanation.txt"
   "$build/bench/kahn_bench" 1000 5000 1 "$results/kahn-block.txt"
+  python3 "$root/bench/walk_file_bench.py" "$build/toposort" --sizes 1 --runs 1
   echo "benchmarks ran (smoke sizes; timing not judged)"
   exit 0
 fi
@@ -75,4 +77,6 @@ fi
 "$build/bench/explain_bench" 1000000 5000000 9 "$results/explanation.txt" | tee "$results/explain.txt"
 # The block of --kahn on the same size of graph, beside its bytes written plainly.
 "$build/bench/kahn_bench" 1000000 5000000 9 "$results/kahn-block.txt" | tee "$results/kahn.txt"
+# --check-walk on files of 1 MB to 400 MB: time and peak memory against the file's size.
+python3 "$root/bench/walk_file_bench.py" "$build/toposort" --out "$results/walk-files.md" | tee "$results/walk-files.txt"
 python3 "$root/bench/report.py" "$results" "$root/docs"

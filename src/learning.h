@@ -19,6 +19,7 @@
 #include "graph.h"
 #include "kahn.h"
 #include "options.h"
+#include "quoted.h"
 #include "text_out.h"
 #include "walk_check.h"
 
@@ -118,8 +119,8 @@ class LearningMode {
     }
     if (!written) {
       int reason = errno;
-      std::cerr << "toposort: cannot write '" << options.dotFile
-                << "': " << (reason != 0 ? std::strerror(reason) : "write failed") << std::endl;
+      std::cerr << "toposort: cannot write " << Quoted::fileName(options.dotFile, true) << ": "
+                << (reason != 0 ? std::strerror(reason) : "write failed") << std::endl;
     }
     return written;
   }

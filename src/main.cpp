@@ -4,6 +4,7 @@
 #include <new>
 #include <optional>
 #include <stack>
+#include <string>
 
 // GNU's C++ library offers a stream buffer over a C stream whose size we choose; elsewhere
 // std::cout is used as it is. The bytes and the flushes are the same either way.
@@ -21,6 +22,7 @@
 #include "graph.h"
 #include "learning.h"
 #include "options.h"
+#include "quoted.h"
 #include "walk_check.h"
 
 // The version comes from project() in CMakeLists.txt.
@@ -74,28 +76,48 @@ int main(int argc, char** argv) {
     std::cout << outOfMemory << std::endl;
     return 1;
   }
-  const Options& options = *parsed;
-  if (!options.error.empty()) {
+  if (!parsed->error.empty()) {
     // Nothing read and nothing written to standard output: a piped session stays unread.
-    std::cerr << "toposort: " << options.error << '\n' << Options::usageHint() << std::endl;
+    std::cerr << "toposort: " << parsed->error << '\n' << Options::usageHint() << std::endl;
     return 2;
   }
-  // The learner's walk is read before the dialogue, so that a file that can't be used is
-  // known before anything is typed.
+  // The files the options name are read before the dialogue, so that one that can't be used
+  // is known before anything is typed. Each name is quoted beforehand: a file too large for
+  // this machine is still named when memory has run out.
   LearnerWalk walk;
+  std::string reading;
   try {
-    if (!options.walkFile.empty() && !walk.read(options.walkFile)) {
-      std::cerr << "toposort: " << walk.error << '\n';
-      if (walk.failure == 2) {
+    if (int failure = parsed->readAnswerFiles(reading)) {
+      std::cerr << "toposort: " << parsed->error << '\n';
+      if (failure == 2) {
         std::cerr << Options::usageHint() << '\n';
       }
       std::cerr << std::flush;
-      return walk.failure;
+      return failure;
+    }
+    reading.clear();
+    if (!parsed->walkFile.empty()) {
+      reading = Quoted::fileName(parsed->walkFile, true);
+      if (!walk.read(parsed->walkFile)) {
+        std::cerr << "toposort: " << walk.error << '\n';
+        if (walk.failure == 2) {
+          std::cerr << Options::usageHint() << '\n';
+        }
+        std::cerr << std::flush;
+        return walk.failure;
+      }
     }
   } catch (const std::bad_alloc&) {
-    std::cout << outOfMemory << std::endl;
+    if (reading.empty()) {
+      std::cout << outOfMemory << std::endl;
+    } else {
+      walk = LearnerWalk();  // what was read so far goes
+      std::cerr << "toposort: out of memory reading " << reading
+                << ": the file is too large for this machine" << std::endl;
+    }
     return 1;
   }
+  const Options& options = *parsed;
 #if defined(TOPOSORT_OWN_OUTPUT_BUFFER)
   // A buffer of the stream's own for standard output instead of C stdio's: a session's output
   // is millions of short, flushed lines, and the detour through stdio costs more than the

@@ -1,9 +1,15 @@
 #ifndef TOPOSORT_OPTIONS_H
 #define TOPOSORT_OPTIONS_H
 
+#include <cerrno>
 #include <cstddef>
+#include <cstdio>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "quoted.h"
 
 // The command line, read as GNU's tools read theirs: long options in any order, a value either
 // after '=' or as the next argument, "--" ending the options. Everything the options ask for
@@ -28,7 +34,11 @@ class Options {
   std::string walkFile;          // the --check-walk FILE; empty: none
   bool checkCycle = false;
   std::vector<AnswerId> cycle;  // the --check-cycle CYCLE, in the order given
-  std::string error;            // what is wrong with the command line; empty when nothing
+  // "--check=@FILE", "--check-cycle=@FILE": the answer is the text of FILE, read by
+  // readAnswerFiles(), since a command line can't hold a long one; empty: none.
+  std::string answerFile;
+  std::string cycleFile;
+  std::string error;  // what is wrong with the command line; empty when nothing
 
   Options(int argc, char** argv) {
     bool optionsEnded = false;
@@ -36,7 +46,7 @@ class Options {
       std::string arg = argv[i];
       if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
         // The dialogue reads standard input only: there is nothing an operand could name.
-        error = "extra operand '" + arg + "'";
+        error = "extra operand '" + Quoted::text(arg, 60) + "'";
       } else if (arg == "--") {
         optionsEnded = true;
       } else if (arg == "-h" || arg == "--help") {
@@ -48,15 +58,17 @@ class Options {
       } else if (arg == "--kahn") {
         kahn = true;
       } else if (takesValue(arg, "--check", argc, argv, i)) {
-        check = readIds(value, "answer for --check", false, answer);
+        check =
+            fromFile("--check", answerFile) || readIds(value, "answer for --check", false, answer);
       } else if (takesValue(arg, "--check-walk", argc, argv, i)) {
         if (value.empty()) {
           error = "option '--check-walk' needs a file name";
         }
         walkFile = value;
       } else if (takesValue(arg, "--check-cycle", argc, argv, i)) {
-        checkCycle = readIds(value, "cycle for --check-cycle", true, cycle);
-        if (checkCycle && cycle.empty()) {
+        checkCycle = fromFile("--check-cycle", cycleFile) ||
+                     readIds(value, "cycle for --check-cycle", true, cycle);
+        if (checkCycle && cycleFile.empty() && cycle.empty()) {
           error = "invalid cycle for --check-cycle: no vertex given";
         }
       } else if (takesValue(arg, "--dot", argc, argv, i)) {
@@ -71,9 +83,9 @@ class Options {
              arg.compare(0, equals, "--explain") == 0 || arg.compare(0, equals, "--kahn") == 0)) {
           error = "option '" + arg.substr(0, equals) + "' doesn't allow an argument";
         } else if (arg.compare(0, 2, "--") == 0 || arg.size() > 2) {
-          error = "unrecognized option '" + arg + "'";
+          error = "unrecognized option '" + Quoted::text(arg, 60) + "'";
         } else {
-          error = "invalid option -- '" + arg.substr(1) + "'";
+          error = "invalid option -- '" + Quoted::text(arg.substr(1)) + "'";
         }
       }
     }
@@ -82,6 +94,30 @@ class Options {
   // Whether the run goes beyond the plain dialogue, so that the search has to be recorded.
   bool learning() const {
     return explain || kahn || check || !dotFile.empty() || !walkFile.empty() || checkCycle;
+  }
+
+  // Reads the answers given as "@FILE", before the dialogue. Returns 0 when there are none or
+  // they were read; 1, with `error` set, for a file that can't be read; 2 for one that holds
+  // something other than ids. `reading`: the name of the file being read, quoted.
+  int readAnswerFiles(std::string& reading) {
+    if (!answerFile.empty()) {
+      reading = Quoted::fileName(answerFile, true);
+      int status = readFile(answerFile, "answer for --check", false, answer);
+      if (status != 0) {
+        return status;
+      }
+    }
+    if (!cycleFile.empty()) {
+      reading = Quoted::fileName(cycleFile, true);
+      int status = readFile(cycleFile, "cycle for --check-cycle", true, cycle);
+      if (status == 0 && cycle.empty()) {
+        error = "invalid cycle for --check-cycle in " + Quoted::fileName(cycleFile, true) +
+                ": no vertex given";
+        status = 2;
+      }
+      return status;
+    }
+    return 0;
   }
 
   static const char* usageHint() { return "Try 'toposort --help' for more information."; }
@@ -111,6 +147,7 @@ class Options {
            "      --check-cycle CYCLE\n"
            "                     whether CYCLE (ids separated by blanks, commas or '->') is\n"
            "                       a cycle of the graph\n"
+           "  ORDER or CYCLE given as @FILE is read from FILE: an answer of any length\n"
            "      --dot FILE     write the graph as Graphviz DOT to FILE ('-' for standard\n"
            "                       output, after everything else)\n"
            "  -h, --help         display this help and exit\n"
@@ -119,7 +156,7 @@ class Options {
            "Exit status:\n"
            " 0  the dialogue ran its course (and every answer checked is right)\n"
            " 1  a failure: vertex count refused, out of memory, read or write error, a --dot\n"
-           "      file not written, a --check-walk file not read\n"
+           "      file not written, a --check-walk or @FILE file not read\n"
            " 2  bad usage, or a line of the --check-walk file that is none of its forms\n"
            " 3  an answer checked is wrong: --check, --check-walk or --check-cycle\n"
            "\n"
@@ -129,6 +166,39 @@ class Options {
 
  private:
   std::string value;  // the value of the option just read
+
+  // Whether the value just read is "@FILE", whose name then goes into `file`.
+  bool fromFile(const char* option, std::string& file) {
+    if (value.empty() || value[0] != '@') {
+      file.clear();
+      return false;
+    }
+    file = value.substr(1);
+    if (file.empty()) {
+      error = std::string("option '") + option + "' needs a file name after '@'";
+    }
+    return true;
+  }
+
+  int readFile(const std::string& path, const char* what, bool arrows, std::vector<AnswerId>& ids) {
+    errno = 0;
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
+                                                         std::fclose);
+    std::string text;
+    char chunk[1 << 16];
+    std::size_t got;
+    while (file != nullptr && (got = std::fread(chunk, 1, sizeof chunk, file.get())) > 0) {
+      text.append(chunk, got);
+    }
+    int reason = errno;
+    if (file == nullptr || std::ferror(file.get()) != 0) {
+      error = "cannot read " + Quoted::fileName(path, true) + ": " +
+              (reason != 0 ? std::strerror(reason) : "read failed");
+      return 1;
+    }
+    std::string named = std::string(what) + " in " + Quoted::fileName(path, true);
+    return readIds(text, named.c_str(), arrows, ids) ? 0 : 2;
+  }
 
   // Whether `arg` is the option `name` with a value, given as "--name=VALUE" or as "--name"
   // followed by the next argument (which it then uses up). A missing value is an error.
@@ -169,7 +239,8 @@ class Options {
       std::size_t digits = token[0] == '-' || token[0] == '+' ? 1 : 0;
       if (digits == token.size() ||
           token.find_first_not_of("0123456789", digits) != std::string::npos) {
-        error = std::string("invalid ") + what + ": '" + token + "' is not a vertex id";
+        error = std::string("invalid ") + what + ": '" + Quoted::text(token, 60) +
+                "' is not a vertex id";
         return false;
       }
       long long v = 0;

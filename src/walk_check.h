@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "depth_first_order.h"
 #include "explain.h"
 #include "graph.h"
+#include "quoted.h"
 #include "text_out.h"
 
 // A learner's hand-worked search, read from a file before the dialogue starts: a walk in the
@@ -22,14 +25,17 @@
 // lines, '#' comments, and the heading and summary of --explain are all passed over.
 class LearnerWalk {
  public:
+  // Kept for every line of a file that may have millions: 40 bytes, its text apart.
   struct Line {
     enum Kind : unsigned char { enter, edge, finish, times } kind;
-    unsigned char edgeClass;  // a SearchStory::EdgeClass, for an edge
-    long long from;           // the vertex entered, finished or timed, or the edge's start
-    long long to;             // the edge's end
-    long long entered;        // d=, of an enter or a table line
-    long long finished;       // f=, of a finish or a table line
-    long long number;         // where it stands in the file
+    unsigned char edgeClass;   // a SearchStory::EdgeClass, for an edge
+    std::uint16_t textLength;  // the line as written, at `textAt` in the text kept
+    std::int32_t from;         // the vertex entered, finished or timed, or the edge's start
+    std::int32_t to;           // the edge's end
+    std::int32_t entered;      // d=, of an enter or a table line
+    std::int32_t finished;     // f=, of a finish or a table line
+    long long number;          // where it stands in the file
+    std::size_t textAt;
   };
   std::vector<Line> lines;  // in the order of the file
   bool isWalk = false;      // some line enters or finishes a vertex: compared step by step
@@ -37,13 +43,22 @@ class LearnerWalk {
   std::string error;        // why the file was refused; empty when it was read
   int failure = 0;          // 1: the file can't be read; 2: a line is none of the forms
 
+  // An id or a time larger than any vertex or time can be, however many digits it has: it is
+  // no vertex, and no time of the search.
+  static constexpr std::int32_t beyond = std::numeric_limits<std::int32_t>::max();
+  // The longest a line can be before its first ':' or '#': far beyond any of the forms, even
+  // with ids of hundreds of digits. A longer line is refused as soon as it is read that far,
+  // so that a file of one endless line (or /dev/zero) is neither held nor read to its end.
+  static constexpr std::size_t longestEntry = 4096;
+  static_assert(longestEntry <= std::numeric_limits<std::uint16_t>::max(), "a Line's textLength");
+
   // The forms, as a message names them.
   static const char* forms() {
     return "'enter V d=T', 'U -> V CLASS', 'finish V f=T', 'V D/F' or 'V d=D f=F'";
   }
 
   // Reads the file; false, with `error` and `failure` set, when it can't be read or a line is
-  // none of the forms.
+  // none of the forms. Each byte is looked at once, however long its line.
   bool read(const std::string& path) {
     name = path;
     errno = 0;
@@ -53,18 +68,11 @@ class LearnerWalk {
     if (file == nullptr) {
       return cannotRead(errno);
     }
-    std::string pending;
     char chunk[1 << 16];
     std::size_t got;
     bool ok = true;
     while (ok && (got = std::fread(chunk, 1, sizeof chunk, file.get())) > 0) {
-      pending.append(chunk, got);
-      std::size_t start = 0;
-      for (std::size_t end; ok && (end = pending.find('\n', start)) != std::string::npos;
-           start = end + 1) {
-        ok = addLine(pending.substr(start, end - start));
-      }
-      pending.erase(0, start);
+      ok = feed(chunk, chunk + got);
     }
     int reason = errno;
     bool readError = std::ferror(file.get()) != 0;
@@ -72,59 +80,115 @@ class LearnerWalk {
     if (ok && readError) {
       return cannotRead(reason);
     }
-    if (ok && !pending.empty()) {
-      ok = addLine(pending);
-    }
-    return ok && done();
+    return ok && finish();
   }
 
   // The same from text in memory, named `_name` in messages.
   bool parse(const std::string& text, const std::string& _name) {
     name = _name;
-    std::size_t start = 0;
-    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
-      if (!addLine(text.substr(start, end - start))) {
-        return false;
-      }
-    }
-    return (start == text.size() || addLine(text.substr(start))) && done();
+    return feed(text.data(), text.data() + text.size()) && finish();
   }
+
+  // A line as the learner wrote it: its entry, without what follows a ':' or a '#', and
+  // without the blanks around it.
+  std::string textOf(const Line& line) const { return kept.substr(line.textAt, line.textLength); }
+
+  // The ids of a line as written: the vertex it enters, finishes or times, or an edge's start;
+  // and an edge's end.
+  std::string fromText(const Line& line) const {
+    std::vector<std::string> t = tokens(textOf(line));
+    return t[line.kind == Line::enter || line.kind == Line::finish ? 1 : 0];
+  }
+  std::string toText(const Line& line) const { return tokens(textOf(line))[2]; }
 
  private:
   std::string name;
   long long lineNumber = 0;
-  bool summaryReached = false;  // the rest is --explain's summary, not steps
+  std::string kept;  // the text of every line of `lines`, one after another
+  // The line being read: from its first byte that is not blank, up to a '#', and after its
+  // first ':' no more than a message quotes or the summary's lines need to be told apart.
+  std::string current;
+  std::size_t colon = std::string::npos;  // where in `current` its first ':' is
+  bool skipping = false;                  // the rest of the line is passed over
+  static constexpr std::size_t keptAfterColon = 128;
+
+  bool feed(const char* p, const char* end) {
+    while (p < end) {
+      if (skipping) {
+        const void* newline = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
+        if (newline == nullptr) {
+          return true;
+        }
+        p = static_cast<const char*>(newline);
+        skipping = false;
+      }
+      char c = *p++;
+      if (c == '\n') {
+        if (!endLine()) {
+          return false;
+        }
+      } else if (c == '#') {
+        skipping = true;
+      } else if (current.empty() && isBlank(c)) {
+      } else if (colon != std::string::npos && current.size() - colon >= keptAfterColon) {
+        skipping = true;
+      } else if (colon == std::string::npos && current.size() >= longestEntry) {
+        ++lineNumber;
+        return refuse(current, "is longer than any line of a walk or a table can be: more than " +
+                                   std::to_string(longestEntry) + " bytes before any ':' or '#'");
+      } else {
+        if (c == ':' && colon == std::string::npos) {
+          colon = current.size();
+        }
+        current += c;
+      }
+    }
+    return true;
+  }
+
+  bool endLine() {
+    bool ok = addLine(current);
+    current.clear();
+    colon = std::string::npos;
+    skipping = false;
+    return ok;
+  }
+
+  // After the last byte: the last line, when it has no newline.
+  bool finish() { return (current.empty() || endLine()) && done(); }
 
   bool cannotRead(int reason) {
-    error = "cannot read '" + name + "': " + (reason != 0 ? std::strerror(reason) : "read failed");
+    error = "cannot read " + Quoted::fileName(name, true) + ": " +
+            (reason != 0 ? std::strerror(reason) : "read failed");
     failure = 1;
     return false;
   }
 
   bool refuse(const std::string& text, const std::string& why) {
-    std::string shown = text.size() > 60 ? text.substr(0, 57) + "..." : text;
-    error = name + ":" + std::to_string(lineNumber) + ": '" + shown + "' " + why;
+    error = Quoted::fileName(name, false) + ":" + std::to_string(lineNumber) + ": '" +
+            Quoted::text(text, 60) + "' " + why;
     failure = 2;
     return false;
   }
 
   static bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+  static bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-  // A vertex id or a time: digits only, and few enough to be held exactly.
-  static bool number(const std::string& token, long long& value) {
-    if (token.empty() || token.size() > 18 ||
-        token.find_first_not_of("0123456789") != std::string::npos) {
+  // A vertex id or a time: digits only, as many as given; `beyond` past what any can be.
+  static bool number(const std::string& token, std::int32_t& value) {
+    if (token.empty() || token.find_first_not_of("0123456789") != std::string::npos) {
       return false;
     }
-    value = 0;
-    for (char c : token) {
-      value = value * 10 + (c - '0');
+    long long v = 0;
+    for (std::size_t i = 0; i < token.size() && v < beyond; ++i) {
+      v = v * 10 + (token[i] - '0');
     }
+    value = static_cast<std::int32_t>(std::min<long long>(v, beyond));
     return true;
   }
 
   // "d=6" (with `key` 'd') gives 6.
-  static bool keyed(const std::string& token, char key, long long& value) {
+  static bool keyed(const std::string& token, char key, std::int32_t& value) {
     return token.size() > 2 && std::tolower(static_cast<unsigned char>(token[0])) == key &&
            token[1] == '=' && number(token.substr(2), value);
   }
@@ -136,78 +200,125 @@ class LearnerWalk {
     return word;
   }
 
-  bool addLine(const std::string& raw) {
-    ++lineNumber;
-    std::string text = raw.substr(0, raw.find('#'));
-    std::size_t first = 0;
-    while (first < text.size() && isBlank(text[first])) {
-      ++first;
+  // Whether `text` starts with `pattern`, where each '#' of the pattern stands for one digit or
+  // more.
+  static bool startsLike(const std::string& text, const char* pattern) {
+    std::size_t i = 0;
+    for (; *pattern != '\0'; ++pattern) {
+      if (*pattern == '#') {
+        std::size_t first = i;
+        while (i < text.size() && isDigit(text[i])) {
+          ++i;
+        }
+        if (i == first) {
+          return false;
+        }
+      } else if (i < text.size() && text[i] == *pattern) {
+        ++i;
+      } else {
+        return false;
+      }
     }
-    std::size_t last = text.size();
-    while (last > first && isBlank(text[last - 1])) {
-      --last;
+    return true;
+  }
+
+  // The heading and the summary lines of --explain, which are not steps: anything else is.
+  static bool isExplainsOwn(const std::string& text) {
+    static const char* const own[] = {
+        "The search, step by step (",
+        "Edges: # tree, # back, # forward, # cross.",
+        "No back edge: the graph has no cycle",
+        "Back edge: #",
+        "Back edges: #",
+        "Cycle: #",
+        "And # more cycle, one closed by each back edge not named.",
+        "And # more cycles, one closed by each back edge not named.",
+        "So no order of this graph can be topological",
+    };
+    for (const char* pattern : own) {
+      if (startsLike(text, pattern)) {
+        return true;
+      }
     }
-    text = text.substr(first, last - first);
-    if (text.empty() || summaryReached || text.rfind("The search, step by step", 0) == 0) {
-      return true;
-    }
-    if (text.rfind("Edges: ", 0) == 0) {
-      summaryReached = true;
-      return true;
-    }
-    // What follows an edge's class after ':' explains it; "3->1" reads as "3 -> 1".
+    return false;
+  }
+
+  // The words of an entry, what follows its first ':' left out; "3->1" reads as "3 -> 1".
+  static std::vector<std::string> tokens(const std::string& text) {
     std::string words = text.substr(0, text.find(':'));
-    std::vector<std::string> tokens;
+    std::vector<std::string> found;
     std::string token;
     for (std::size_t i = 0; i <= words.size(); ++i) {
       bool arrow = i + 1 < words.size() && words[i] == '-' && words[i + 1] == '>';
       if (i == words.size() || isBlank(words[i]) || arrow) {
         if (!token.empty()) {
-          tokens.push_back(token);
+          found.push_back(token);
           token.clear();
         }
         if (arrow) {
-          tokens.push_back("->");
+          found.push_back("->");
           ++i;
         }
       } else {
         token += words[i];
       }
     }
-    if (tokens.empty()) {
+    return found;
+  }
+
+  bool addLine(const std::string& line) {
+    ++lineNumber;
+    std::size_t last = line.size();
+    while (last > 0 && isBlank(line[last - 1])) {
+      --last;
+    }
+    std::string text = line.substr(0, last);
+    if (text.empty() || isExplainsOwn(text)) {
+      return true;
+    }
+    std::vector<std::string> words = tokens(text);
+    if (words.empty()) {
       return refuse(text, std::string("is none of the forms ") + forms());
     }
-    Line line{Line::times, 0, -1, -1, -1, -1, lineNumber};
-    std::string keyword = lower(tokens[0]);
+    Line entry{Line::times, 0, 0, -1, -1, -1, -1, lineNumber, 0};
+    std::string keyword = lower(words[0]);
     bool ok = false;
-    if (tokens.size() == 3 && (keyword == "enter" || keyword == "finish")) {
-      line.kind = keyword == "enter" ? Line::enter : Line::finish;
-      ok = number(tokens[1], line.from) &&
-           (keyword == "enter" ? keyed(tokens[2], 'd', line.entered)
-                               : keyed(tokens[2], 'f', line.finished));
-    } else if (tokens.size() == 4 && tokens[1] == "->") {
-      line.kind = Line::edge;
+    if (words.size() == 3 && (keyword == "enter" || keyword == "finish")) {
+      entry.kind = keyword == "enter" ? Line::enter : Line::finish;
+      ok = number(words[1], entry.from) &&
+           (keyword == "enter" ? keyed(words[2], 'd', entry.entered)
+                               : keyed(words[2], 'f', entry.finished));
+    } else if (words.size() == 4 && words[1] == "->") {
+      entry.kind = Line::edge;
       static const char* const classes[] = {"tree", "back", "forward", "cross"};
-      std::string c = lower(tokens[3]);
+      std::string c = lower(words[3]);
       for (unsigned char k = 0; k < 4; ++k) {
         if (c == classes[k]) {
-          line.edgeClass = k;
-          ok = number(tokens[0], line.from) && number(tokens[2], line.to);
+          entry.edgeClass = k;
+          ok = number(words[0], entry.from) && number(words[2], entry.to);
         }
       }
-    } else if (tokens.size() == 2) {
-      std::size_t slash = tokens[1].find('/');
-      ok = slash != std::string::npos && number(tokens[0], line.from) &&
-           number(tokens[1].substr(0, slash), line.entered) &&
-           number(tokens[1].substr(slash + 1), line.finished);
-    } else if (tokens.size() == 3) {
-      ok = number(tokens[0], line.from) && keyed(tokens[1], 'd', line.entered) &&
-           keyed(tokens[2], 'f', line.finished);
+    } else if (words.size() == 2) {
+      std::size_t slash = words[1].find('/');
+      ok = slash != std::string::npos && number(words[0], entry.from) &&
+           number(words[1].substr(0, slash), entry.entered) &&
+           number(words[1].substr(slash + 1), entry.finished);
+    } else if (words.size() == 3) {
+      ok = number(words[0], entry.from) && keyed(words[1], 'd', entry.entered) &&
+           keyed(words[2], 'f', entry.finished);
     }
     if (!ok) {
       return refuse(text, std::string("is none of the forms ") + forms());
     }
-    lines.push_back(line);
+    // The entry as written, for the verdict to quote: up to its ':', without blanks around.
+    std::string entryText = text.substr(0, std::min(text.find(':'), text.size()));
+    while (!entryText.empty() && isBlank(entryText.back())) {
+      entryText.pop_back();
+    }
+    entry.textAt = kept.size();
+    entry.textLength = static_cast<std::uint16_t>(entryText.size());
+    kept += entryText;
+    lines.push_back(entry);
     return true;
   }
 
@@ -223,8 +334,7 @@ class LearnerWalk {
       for (const Line& line : lines) {
         if (line.kind == Line::times) {
           lineNumber = line.number;
-          return refuse(std::to_string(line.from) + " " + std::to_string(line.entered) + "/" +
-                            std::to_string(line.finished),
+          return refuse(textOf(line),
                         "gives a vertex's times in a walk, whose enter and finish lines give them");
         }
       }
@@ -298,27 +408,18 @@ class WalkCheck {
     return (count > shown ? text + " and " + str(count - shown) + " more" : text) + ")";
   }
 
-  static std::string yours(const Line& l) {
-    switch (l.kind) {
-      case Line::enter:
-        return "enter " + str(l.from) + " d=" + str(l.entered);
-      case Line::finish:
-        return "finish " + str(l.from) + " f=" + str(l.finished);
-      case Line::edge:
-        return str(l.from) + " -> " + str(l.to) + " " +
-               SearchStory::name(static_cast<SearchStory::EdgeClass>(l.edgeClass));
-      default:
-        return str(l.from) + " " + str(l.entered) + "/" + str(l.finished);
-    }
-  }
+  // The learner's line, as written.
+  std::string yours(const Line& l) const { return Quoted::text(walk.textOf(l), 60); }
 
-  // What is plainly wrong with a learner's line whatever the search does, or nothing.
+  // What is plainly wrong with a learner's line whatever the search does, or nothing: its ids
+  // named as written.
   std::string aside(const Line& l) const {
     if (!isVertex(l.from)) {
-      return " (" + str(l.from) + " is not a vertex of this graph)";
+      return " (" + Quoted::text(walk.fromText(l), 60) + " is not a vertex of this graph)";
     }
     if (l.kind == Line::edge && !isEdge(l.from, l.to)) {
-      return " (this graph has no edge " + str(l.from) + " -> " + str(l.to) + ")";
+      return " (this graph has no edge " + Quoted::text(walk.fromText(l), 60) + " -> " +
+             Quoted::text(walk.toText(l), 60) + ")";
     }
     return "";
   }
@@ -538,7 +639,8 @@ class WalkCheck {
         out << line;
       }
       if (wrongCount > shown) {
-        out << "And " << wrongCount - shown << " more entries are wrong.\n";
+        out << "And " << wrongCount - shown
+            << (wrongCount - shown == 1 ? " more entry is wrong.\n" : " more entries are wrong.\n");
       }
     }
     std::vector<std::string> untimed, unclassed;

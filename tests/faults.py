@@ -14,6 +14,7 @@ import argparse
 import atexit
 import concurrent.futures
 import os
+import re
 import resource
 import shlex
 import shutil
@@ -35,7 +36,11 @@ ALLOCATION_SESSIONS = [
     # The walk's file is read before the dialogue, and its verdict written after the order.
     ("the session with --check-walk and --check-cycle",
      ["--check-walk", "@WALK@", "--check-cycle", "3 3"], SESSION),
+    # An answer too long for a command line is read from its file before the dialogue too.
+    ("the session with --check=@FILE", ["--check=@@ANSWER@"], SESSION),
 ]
+# The answer of --check=@FILE, one id a line.
+ANSWER = b"0\n1\n2\n3\n"
 # A hand-worked walk of SESSION with a mistake at its last step, and a note.
 WALK = (b"# the search of the session\nenter 0 d=1\n0 -> 1 tree\nenter 1 d=2\n1 -> 2 tree\n"
         b"enter 2 d=3\n2 -> 3 tree\nenter 3 d=4\n3 -> 3 back\nfinish 3 f=5\nfinish 2 f=6\n"
@@ -68,6 +73,12 @@ def address_limited(limit):
 
 def out_of_memory_cleanly(r):
     return r.returncode == 1 and r.stdout.endswith(OUT_OF_MEMORY) and not r.stderr
+
+
+def out_of_memory_reading(path):
+    """The line of a run whose memory runs out while it reads a file before the dialogue."""
+    return (b"toposort: out of memory reading '%s': the file is too large for this machine\n"
+            % path.encode())
 
 
 def address_space_cases(program):
@@ -110,8 +121,20 @@ def address_space_cases(program):
           out_of_memory_cleanly(r) and b"Ready to perform topological sort" in r.stdout,
           "status %d, end %r" % (r.returncode, r.stdout[-120:]))
 
+    # 24 MB of table lines are millions of entries, held in more than 16 MiB.
+    with tempfile.TemporaryDirectory() as folder:
+        walk = os.path.join(folder, "walk.txt")
+        with open(walk, "wb") as f:
+            f.write(b"0 1/2\n" * (4 << 20))
+        r = subprocess.run(program + ["--check-walk", walk], input=small, capture_output=True,
+                           timeout=waiting.DEADLINE, preexec_fn=address_limited(base + (16 << 20)))
+    check("memory runs out while a 24 MB walk file is read: a line naming it, status 1, "
+          "nothing read",
+          (r.returncode, r.stdout, r.stderr) == (1, b"", out_of_memory_reading(walk)),
+          "status %d, stdout %r, stderr %r" % (r.returncode, r.stdout[-120:], r.stderr[-300:]))
 
-def hostile_input_cases(program):
+
+def hostile_input_cases(program, windows):
     # A read that fails with an error (a closed stdin, a directory) ends the entry as the end of
     # input would, but the run must not claim success.
     empty_report = b"The Topological order is: \n4, 3, 2, 1, 0, "
@@ -123,6 +146,16 @@ def hostile_input_cases(program):
               r.returncode == 1 and r.stderr == READ_ERROR and r.stdout.endswith(empty_report),
               "status %d, stderr %r, end %r" % (r.returncode, r.stderr, r.stdout[-80:]))
     os.close(directory)
+
+    if not windows:
+        # A file of one line without end: refused once it is longer than any form, not read on.
+        r = subprocess.run(program + ["--check-walk", "/dev/zero"], input=SESSION,
+                           capture_output=True, timeout=waiting.DEADLINE)
+        check("--check-walk /dev/zero ends at once: its line 1 refused, NUL bytes escaped, "
+              "status 2",
+              r.returncode == 2 and not r.stdout and r.stderr.startswith(
+                  b"toposort: /dev/zero:1: '" + b"\\000" * 14 + b"...' is longer than any line"),
+              "status %d, stderr %r" % (r.returncode, r.stderr[:300]))
 
     letters = b"3\n" + b"a" * (100 << 20) + b"\n0 1\n-1 -1\n"
     r = subprocess.run(program, input=letters, capture_output=True, timeout=SLOW_DEADLINE)
@@ -178,8 +211,13 @@ def allocation_cases(program, limited, valgrind, jobs):
     walk = os.path.join(folder, "walk.txt")
     with open(walk, "wb") as f:
         f.write(WALK)
+    answer = os.path.join(folder, "answer.txt")
+    with open(answer, "wb") as f:
+        f.write(ANSWER)
     for what, args, data in ALLOCATION_SESSIONS:
-        args = [walk if a == "@WALK@" else a for a in args]
+        args = [walk if a == "@WALK@" else a.replace("@ANSWER@", answer) for a in args]
+        # Memory that runs out while a file is read, before the dialogue, names the file.
+        read_first = [a for a in args if a == walk] + [answer for a in args if "@" + answer in a]
         # The run that goes through ends with the status it has with memory to spare.
         command = [limited] + args
         usual = subprocess.run(program + args, input=data, capture_output=True,
@@ -194,8 +232,10 @@ def allocation_cases(program, limited, valgrind, jobs):
                 reached_end = True
                 check("%s: with %d allocations allowed it runs as usual" % (what, limit),
                       r.stdout == normal and not r.stderr)
-            elif not (out_of_memory_cleanly(r)
-                      and normal.startswith(r.stdout[:-len(OUT_OF_MEMORY)])):
+            elif not ((out_of_memory_cleanly(r)
+                       and normal.startswith(r.stdout[:-len(OUT_OF_MEMORY)]))
+                      or (r.returncode == 1 and not r.stdout and read_first
+                          and r.stderr == out_of_memory_reading(read_first[0]))):
                 check("%s: allocation %d fails cleanly" % (what, limit), False,
                       "status %d, stderr %r, end of stdout %r" % (r.returncode, r.stderr[-300:],
                                                                    r.stdout[-200:]))
@@ -228,7 +268,9 @@ def allocation_cases(program, limited, valgrind, jobs):
     # memcheck's own findings give 99; 3 is the learning session's answer, rejected as usual.
     with concurrent.futures.ThreadPoolExecutor(jobs) as pool:
         bad = [(point, r) for point, r in pool.map(under_memcheck, points)
-               if r.returncode not in (0, 1, 3) or r.stderr.replace(WRITE_ERROR, b"")]
+               if r.returncode not in (0, 1, 3)
+               or re.sub(rb"toposort: out of memory reading '[^\n]*': the file is too large for "
+                         rb"this machine\n", b"", r.stderr.replace(WRITE_ERROR, b""))]
     for (what, _, _, allowed), r in bad[:3]:
         print("memcheck, %s, allocation %d: status %d\n%s"
               % (what, allowed, r.returncode, r.stderr.decode("utf-8", "replace")[-3000:]))
@@ -251,7 +293,7 @@ def main():
     program = shlex.split(args.wrapper) + [args.program]
     if not args.no_address_limit and not args.windows:
         address_space_cases(program)
-    hostile_input_cases(program)
+    hostile_input_cases(program, args.windows)
     output_cases(program, args.windows)
     if args.alloc_limit_program:
         allocation_cases(program, args.alloc_limit_program, args.valgrind, args.jobs)

@@ -14,11 +14,14 @@ usage: kahn_model.py PROGRAM [--graphs N] [--seed S] [--wrapper W] [--jobs N]
 """
 
 import argparse
+import atexit
 import collections
+import os
 import concurrent.futures
 import random
 import shlex
 import sys
+import tempfile
 
 import waiting
 
@@ -111,21 +114,43 @@ restarted = []  # the seeds whose first run under the wrapper never started
 def one(command, seed, wrapped):
     rng = random.Random(seed)
     n, pairs = random_graph(rng)
+    return agrees(command, "seed %d" % seed, n, pairs, wrapped)
+
+
+def wide_ids():
+    """A graph whose ids have every number of digits up to six, each on either side of a power
+    of ten (9 and 10, 99 and 100, ... 99999 and 100000): the ids of the block are written as
+    digits put down a few at a time, and each count of digits has its own edge. The loop at
+    100000 and the cycle 10 -> 99999 -> 10 are left over."""
+    n = 100001
+    ends = [9, 10, 99, 100, 999, 1000, 9999, 10000, 99999, 100000]
+    return n, [(0, v) for v in ends] + [(100000, 100000), (10, 99999), (99999, 10)]
+
+
+def agrees(command, seed, n, pairs, wrapped):
     adj = lists(n, pairs)
     lines, order, left, _ = model(n, adj)
     session = "%d\n" % n + "".join("%d %d\n" % p for p in pairs) + "-1 -1\n"
     answer = " ".join(str(v) for v in order)
+    check = "--check=" + answer
+    if len(answer) > 100000:
+        # Too long for one argument: the answer goes in a file, as a learner's long one would.
+        answer_file = tempfile.NamedTemporaryFile("w", suffix=".txt", delete=False)
+        atexit.register(os.unlink, answer_file.name)
+        answer_file.write(answer.replace(" ", "\n"))
+        answer_file.close()
+        check = "--check=@" + answer_file.name
     # --check rejects every order of a graph with vertices left over.
     status = 3 if left else 0
-    r = waiting.run_started(command + ["--kahn", "--check=" + answer], session.encode(), status,
-                            wrapped, lambda first: restarted.append(seed),
+    r = waiting.run_started(command + ["--kahn", check], session.encode(), status,
+                            wrapped, lambda first: restarted.append(str(seed)),
                             timeout=waiting.DEADLINE)
     out = r.stdout.decode("ascii", "replace")
     problems = []
     printed_at = out.find("The Topological order is: \n")
     start, end = out.find(HEADER + "\n"), out.find("\n\nCheck: ")
     if printed_at < 0 or start < 0 or end < start:
-        return ["seed %d: no Kahn block followed by a verdict; status %d, output ends %r, "
+        return ["%s: no Kahn block followed by a verdict; status %d, output ends %r, "
                 "standard error %r" % (seed, r.returncode, out[-300:], r.stderr[-300:])]
     block = out[start:end].split("\n")
     if block != lines:
@@ -149,7 +174,7 @@ def one(command, seed, wrapped):
     if expected is not None and (len(verdict) < 2 or verdict[1] != expected):
         problems.append("verdict %r, expected its second line %r" % (verdict[:2], expected))
     if problems:
-        problems.insert(0, "seed %d, session %r" % (seed, session))
+        problems.insert(0, "%s, session %r" % (seed, session[:300]))
     return problems
 
 
@@ -174,11 +199,18 @@ def main():
                 failed += 1
                 if failed <= 5:
                     print("FAIL " + "\n  ".join(problems))
-    print("%d of %d graphs (%d with vertices left over) agree with the model"
-          % (args.graphs - failed, args.graphs, cyclic))
+    n, pairs = wide_ids()
+    problems = agrees(command, "ids of one to six digits", n, pairs, bool(args.wrapper))
+    if problems:
+        failed += 1
+        print("FAIL " + "\n  ".join(problems))
+    print("%d of %d graphs (%d with vertices left over) agree with the model, and one of "
+          "100,001 vertices with ids of one to six digits%s"
+          % (args.graphs - failed + (1 if problems else 0), args.graphs, cyclic,
+             " does not" if problems else " too"))
     if restarted:
-        print("run again, having written nothing at all under the wrapper: seeds %s"
-              % ", ".join(map(str, restarted)))
+        print("run again, having written nothing at all under the wrapper: %s"
+              % ", ".join(restarted))
     return 1 if failed else 0
 
 

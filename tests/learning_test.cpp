@@ -1,5 +1,6 @@
-// The learning mode's pieces where the transcript table would need sessions of hundreds of lines:
-// ordinals past 100, deep walks, and the counts at which "and N more" starts.
+// The learning mode's pieces where the transcript table would need sessions of hundreds of lines
+// or files of megabytes: ordinals past 100, deep walks, the counts at which "and N more"
+// starts, walk files with lines of any length, and names and arguments that hold control bytes.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -14,8 +15,10 @@
 #include "graph.h"
 #include "kahn.h"
 #include "options.h"
+#include "quoted.h"
 #include "test_support.h"
 #include "text_out.h"
+#include "walk_check.h"
 
 namespace {
 
@@ -65,7 +68,40 @@ struct Searched {
     }
     return written.str();
   }
+
+  std::string picture() {
+    std::vector<int> printed = orderOf(dfo);
+    SearchStory::BackEdges backEdges = story.backEdges();
+    std::stringbuf written;
+    {
+      TextOut out(&written);
+      Picture(&g, story, record, printed, backEdges).write(out);
+    }
+    return written.str();
+  }
+
+  // The verdict of --check-walk on the file `text`, or why the file was refused.
+  std::string walkChecked(const std::string& text) {
+    LearnerWalk walk;
+    if (!walk.parse(text, "walk.txt")) {
+      return walk.error;
+    }
+    std::stringbuf written;
+    {
+      TextOut out(&written);
+      WalkCheck(&g, story, record, walk).write(out);
+    }
+    return written.str();
+  }
 };
+
+std::size_t count(const std::string& text, const std::string& what) {
+  std::size_t found = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
+    ++found;
+  }
+  return found;
+}
 
 TEST(PictureTest, OrdinalsPastOneHundred) {
   const std::pair<int, const char*> cases[] = {
@@ -144,6 +180,12 @@ TEST_F(LearningTest, BackEdgesAndCyclesNamedUpToTenThenHowManyMore) {
     } else {
       EXPECT_NE(text.find(c.more), std::string::npos) << text;
     }
+    // The picture draws in red the cycles that the walk names, and no others.
+    std::string dot = s.picture();
+    EXPECT_EQ(count(dot, "class=\"back cycle\""), static_cast<std::size_t>(c.cycleLines))
+        << c.loops << " loops";
+    EXPECT_EQ(count(dot, "label=\"cycle "), static_cast<std::size_t>(c.cycleLines))
+        << c.loops << " loops";
   }
 }
 
@@ -173,6 +215,100 @@ TEST_F(LearningTest, EdgesPlacedBackwardsNamedUpToTenThenHowManyMore) {
     std::string verdict = Searched(c.first, pairs).checked(order);
     EXPECT_NE(verdict.find(c.second), std::string::npos) << verdict;
   }
+}
+
+// A table of k entries, each a wrong time of a vertex of the graph without edges.
+TEST_F(LearningTest, WrongTableEntriesNamedUpToTenThenHowManyMore) {
+  const std::pair<int, const char*> cases[] = {
+      {10, ""}, {11, "And 1 more entry is wrong.\n"}, {12, "And 2 more entries are wrong.\n"}};
+  for (const auto& c : cases) {
+    std::string table;
+    for (int v = 0; v < c.first; ++v) {
+      table += std::to_string(v) + " 0/0\n";
+    }
+    Searched s(c.first, {});
+    std::string verdict = s.walkChecked(table);
+    EXPECT_EQ(count(verdict, "\nLine "), 10u) << verdict;
+    EXPECT_NE(verdict.find("Line 10: you have \"9 0/0\""), std::string::npos) << verdict;
+    if (*c.second == '\0') {
+      EXPECT_EQ(verdict.find("more"), std::string::npos) << verdict;
+    } else {
+      EXPECT_NE(verdict.find("are not the search's.\n"), std::string::npos) << verdict;
+      EXPECT_NE(verdict.find(std::string(".\n") + c.second), std::string::npos) << verdict;
+    }
+  }
+}
+
+// Only what comes before a ':' or '#' has to be held: a comment, a reason or a cycle of the
+// summary may be as long as it likes, and the next line is read as usual. More than 4096 bytes
+// before either is refused with the line's number, the file's last line without a newline too.
+TEST_F(LearningTest, WalkLinesOfAnyLengthButTheirEntries) {
+  Searched s(2, {{0, 1}});
+  const std::string many(1 << 20, 'x');
+  std::string walk = "enter 0 d=1  # " + many + "\n0 -> 1 tree: " + many + "\nCycle: 0 -> " + many +
+                     "\nenter 1 d=2\nfinish 1 f=3\nfinish 0 f=4";
+  EXPECT_EQ(s.walkChecked(walk).rfind("Walk check: right: all 5 steps", 0), 0u)
+      << s.walkChecked(walk).substr(0, 300);
+  const std::string right = "0 1/4\n1 2/3\n0 -> 1 tree\n";
+  struct Case {
+    std::string file;
+    const char* error;  // the start of the refusal
+  };
+  const Case cases[] = {
+      // An id of 4090 digits: no vertex, but an entry.
+      {right + std::string(4090, '1') + " 1/2", ""},
+      {right + std::string(4097, '1') + "\n0 1/4\n", "walk.txt:4: '1111"},
+      {right + "0 " + std::string(5000, ' ') + "1/4", "walk.txt:4: '0    "},
+      {right + std::string(1 << 20, '\0'), "walk.txt:4: '\\000\\000"},
+  };
+  for (const Case& c : cases) {
+    std::string verdict = s.walkChecked(c.file);
+    if (*c.error == '\0') {
+      EXPECT_NE(verdict.find(" is not a vertex of this graph"), std::string::npos) << verdict;
+      continue;
+    }
+    EXPECT_EQ(verdict.rfind(c.error, 0), 0u) << verdict;
+    EXPECT_NE(verdict.find("...' is longer than any line of a walk or a table can be: more than "
+                           "4096 bytes before any ':' or '#'"),
+              std::string::npos)
+        << verdict;
+    EXPECT_LT(verdict.size(), 200u);
+  }
+}
+
+// Names as GNU's tools quote them, so that a message stays on its line and can be pasted back
+// into a shell; and the same escapes for an argument that holds a terminal's control bytes.
+TEST(QuotedTest, NamesAndArgumentsWithControlBytes) {
+  const std::pair<const char*, const char*> always[] = {
+      {"walk.txt", "'walk.txt'"},
+      {"my walk.txt", "'my walk.txt'"},
+      {"it's.txt", "\"it's.txt\""},
+      {"it's $HOME", "'it'\\''s $HOME'"},
+      {"a\nb", "'a'$'\\n''b'"},
+      {"\nb", "''$'\\n''b'"},
+      {"a\n", "'a'$'\\n'"},
+      {"a\033[2J\x92", "'a'$'\\033''[2J'$'\\222'"},
+      {"back\\slash", "'back\\slash'"},
+      {"caf\xc3\xa9", "'caf\xc3\xa9'"},
+  };
+  for (const auto& c : always) {
+    EXPECT_EQ(Quoted::fileName(c.first, true), c.second) << c.first;
+  }
+  EXPECT_EQ(Quoted::fileName("dir/walk-1.txt", false), "dir/walk-1.txt");
+  EXPECT_EQ(Quoted::fileName("my walk", false), "'my walk'");
+  EXPECT_EQ(Quoted::fileName("a\nb", false), "'a'$'\\n''b'");
+
+  std::string operand = "\033]0;owned\007";
+  std::string option = "--\033[2J";
+  char program[] = "toposort";
+  char* operands[] = {program, operand.data(), nullptr};
+  EXPECT_EQ(Options(2, operands).error, "extra operand '\\033]0;owned\\a'");
+  char* options[] = {program, option.data(), nullptr};
+  EXPECT_EQ(Options(2, options).error, "unrecognized option '--\\033[2J'");
+  std::string answer = "--check=0 1\033[2J";
+  char* answers[] = {program, answer.data(), nullptr};
+  EXPECT_EQ(Options(2, answers).error,
+            "invalid answer for --check: '1\\033[2J' is not a vertex id");
 }
 
 }  // namespace
