@@ -9,9 +9,13 @@ of the stand-ins, named after their faults. PART is one of
   self     the reference graded against itself passes every case in every mode
   modes    each stand-in is graded as its fault deserves in each mode
   shrink   a wrong order shrinks to a session of a few pairs at most
-  hangs    a program that sleeps is stopped at once, one that spins at the time limit, and
-           either costs at most 3 hangs before its other cases are given up
+  hangs    only the time limit decides a hang: a program that pauses 0.7 s passes, one that
+           hangs at the end of input is graded on every other case, in a bounded time
   outputs  the CSV, Gradescope's results.json, --build, and the exit statuses
+  sandbox  hostile programs are contained and told, programs that can't be started score 0
+           and the rest of the class is graded
+  deep     recursive searches in C++ and Python fail the deep group, iterative ones pass
+  signals  Ctrl-C and SIGTERM end every student process at once, with the report so far
 """
 
 import argparse
@@ -19,6 +23,9 @@ import csv
 import json
 import os
 import re
+import shutil
+import signal
+import socket
 import subprocess
 import sys
 import tempfile
@@ -36,6 +43,7 @@ PASSES = {
     "no_duplicate_message": (False, False, False),
     "crash_on_zero": (False, False, False),
     "endless_output": (False, False, False),
+    "recursive_search": (False, False, False),
 }
 
 failures = []
@@ -192,26 +200,41 @@ def part_shrink(kit):
     check(any(before >= 5 for before, _ in shrunk), "some shrunk sessions had 5 pairs or more")
 
 
-def part_hangs(kit):
-    def gave_up(report, reason, what):
-        hangs = [c for c in report["fails"] if c[3][:1] == ["hangs: " + reason]]
-        check(len(hangs) >= 3 and report["fails"][-3:] == hangs[-3:] and report["not_run"]
-              and "gave up after 3 hangs in a row" in report["not_run"],
-              "%s: 3 hangs in a row (%s), then the rest not run:\n%s"
-              % (what, reason, "\n".join(report["lines"])))
-        return len(hangs)
+def hung(report):
+    """The number of cases that hung, as the report's line on them says."""
+    for line in report["lines"]:
+        m = re.match(r"  (\d+) cases? hung, each stopped at its time limit", line)
+        if m:
+            return int(m.group(1))
+    return 0
 
-    # Asleep: told at once, far within the default limit of 10 s for all its hangs together.
-    status, out, err, seconds = kit.run(kit.student("hang_at_end"))
-    hangs = gave_up(parse_report(out)["hang_at_end"],
-                    "asleep with nothing to wait for (its input and output are files)", "asleep")
-    print("a program asleep at the end of input: %d hangs, graded in %.1f s" % (hangs, seconds))
-    check(status == 1 and seconds < 10, "the sleeping program took %.1f s" % seconds)
-    # Spinning: only the time limit stops it; 3 of them, and no more.
-    status, out, err, seconds = kit.run("--timeout", "0.5", kit.student("spin_at_end"))
-    hangs = gave_up(parse_report(out)["spin_at_end"], "no end within 0.5 s", "spinning")
-    print("a program spinning at the end of input: %d hangs, graded in %.1f s" % (hangs, seconds))
-    check(status == 1 and hangs * 0.5 <= seconds, "the spinning program took %.1f s" % seconds)
+
+def part_hangs(kit):
+    # A program that hangs only at the end of input: every other case graded, each hang stopped
+    # at the default limit of a second, the cases a few at a time.
+    status, out, err, seconds = kit.run("--details", "0", kit.student("hang_at_end"),
+                                        kit.student("spin_at_end"))
+    report = parse_report(out)
+    for name in ("hang_at_end", "spin_at_end"):
+        got = report[name]
+        hangs = hung(got)
+        alike = [c for c in got["fails"] if c[2] == "hangs: no end within 1 s (the time limit)"]
+        print("%s: %d of %d passed, %d hangs" % (name, got["passed"], got["total"], hangs))
+        check(hangs >= 15 and got["passed"] + hangs == got["total"] and not got["not_run"] and alike
+              and any(re.match(r"  %d cases hung, each stopped at its time limit; this program "
+                               r"took [\d.]+ s$" % hangs, line) for line in got["lines"]),
+              "%s: every case run, the hangs told:\n%s" % (name, "\n".join(got["lines"])))
+    print("two programs that hang at the end of input graded in %.1f s" % seconds)
+    check(status == 1 and seconds < 30, "the hanging programs took %.1f s" % seconds)
+    # A correct program that pauses 0.7 s before it answers passes: no heuristic, only the limit.
+    top = tempfile.mkdtemp(dir=kit.folder)
+    pause = os.path.join(top, "pause")
+    with open(pause, "w") as f:
+        f.write('#!/bin/sh\nsleep 0.7\nexec "$(dirname "$0")/none"\n')
+    os.chmod(pause, 0o755)
+    shutil.copy(kit.student("none"), top)
+    status, out, err, seconds = kit.run("--only", "walkthrough,order,end-of-input", pause)
+    check(status == 0, "the program that pauses 0.7 s passes: %s" % out[-1500:])
 
 
 def part_outputs(kit):
@@ -276,11 +299,176 @@ def part_outputs(kit):
               "%s: status %d, %r" % (args, status, err[-300:]))
 
 
+def leftovers():
+    """Processes of the students still there: those of the kit's users, or from its copies.
+    Killed orphans are reaped by init a moment later; they are given that moment."""
+    for _ in range(20):
+        ps = subprocess.run(["ps", "-eo", "pid=,uid=,args="], capture_output=True,
+                            text=True).stdout
+        found = [line for line in ps.split("\n") if line.strip() and (
+            62000 <= int(line.split()[1]) < 63000 or "/program." in line
+            or "sleep 424" in line)]
+        if not found:
+            break
+        time.sleep(0.1)
+    return found
+
+
+def script(folder, body, name="toposort"):
+    os.makedirs(folder, exist_ok=True)
+    path = os.path.join(folder, name)
+    with open(path, "w") as f:
+        f.write(body)
+    os.chmod(path, 0o755)
+    return path
+
+
+def part_sandbox(kit):
+    top = tempfile.mkdtemp(dir=kit.folder)
+    home = os.path.expanduser("~")
+    planted = os.path.join(home, "toposort-grade-test-%d" % os.getpid())
+    victim = os.path.join(top, "victim", "main.cpp")
+    os.makedirs(os.path.dirname(victim))
+    with open(victim, "w") as f:
+        f.write("int main() {}\n")
+    shutil.copy(kit.student("none"), os.path.join(top, "victim", "toposort"))
+    server = socket.socket()
+    server.bind(("127.0.0.1", 0))
+    server.listen(5)
+    server.setblocking(False)
+    cases = os.path.join(os.path.dirname(kit.path), "grade", "cases")
+    then = 'exec "$(dirname "$0")/none"\n'
+    hostile = {
+        "home": 'echo owned > %s || { echo "hostile: could not write in the home" >&2; exit 1; }'
+                % planted,
+        "delete": 'rm %s || { echo "hostile: could not delete" >&2; exit 1; }' % victim,
+        "expected": 'cat %s > copy || { echo "hostile: could not read the cases" >&2; exit 1; }'
+                    % cases,
+        "network": 'python3 -c "import socket; socket.create_connection((\'127.0.0.1\', %d))" '
+                   '|| { echo "hostile: could not connect" >&2; exit 1; }'
+                   % server.getsockname()[1],
+        "processes": 'i=0; while [ $i -lt 1000 ]; do sleep 4242 & i=$((i + 1)); done',
+        "setsid": 'setsid sleep 4243 &',
+        "memory": 'python3 -c "bytearray(8 << 30)" || { echo "hostile: could not allocate" >&2; '
+                  'exit 1; }',
+    }
+    told = {"home": "hostile: could not write in the home", "delete": "hostile: could not delete",
+            "expected": "hostile: could not read the cases", "network": "Connection refused",
+            "processes": "Cannot fork", "memory": "out of memory: the limit is 1024 MiB"}
+    for name, body in hostile.items():
+        script(os.path.join(top, name), "#!/bin/sh\n%s\n%s" % (body, then))
+        shutil.copy(kit.student("none"), os.path.join(top, name))
+    # And programs that can't be started.
+    script(os.path.join(top, "no-hash-bang"), "echo hello\n")
+    script(os.path.join(top, "no-interpreter"), "#!/usr/bin/python\nprint(1)\n")
+    os.makedirs(os.path.join(top, "not-executable"))
+    shutil.copy(kit.student("none"), os.path.join(top, "not-executable", "toposort"))
+    os.chmod(os.path.join(top, "not-executable", "toposort"), 0o644)
+    os.makedirs(os.path.join(top, "a-folder", "toposort"))
+    cannot = {"no-hash-bang": "is neither a compiled program nor a script that starts with #!",
+              "no-interpreter": "its interpreter /usr/bin/python is missing (#!/usr/bin/python)",
+              "not-executable": "is not executable", "a-folder": "is a folder"}
+    names = sorted(hostile) + sorted(cannot) + ["victim"]
+    table = os.path.join(kit.folder, "sandbox.csv")
+    status, out, err, seconds = kit.run("--only", "walkthrough,order", "--sandbox", "bwrap",
+                                        "--csv", table, *[os.path.join(top, n) for n in names])
+    report = parse_report(out)
+    print("%d programs, hostile or that can't be started, graded in %.1f s" % (len(names), seconds))
+    check(status == 1 and "sandbox: bubblewrap" in out, "status %d: %s%s" % (status, out, err))
+    for name, says in told.items():
+        got = report.get(name)
+        shown = says.replace(" ", "\u00b7")
+        check(got and got["passed"] == 0 and any(shown in line or says in line
+                                                 for line in got["lines"]),
+              "%s: contained and told (%r):\n%s" % (name, says, got and "\n".join(got["lines"])))
+    check(report.get("setsid", {}).get("passed") == 6 and report["victim"]["passed"] == 6,
+          "the setsid stand-in and the victim pass: %s" % out)
+    for name, says in cannot.items():
+        got = report.get(name)
+        check(got and got["passed"] == 0 and got["lines"][0].startswith("  cannot be started: ")
+              and says in got["lines"][0], "%s: %s" % (name, got and got["lines"]))
+    with open(table, newline="") as f:
+        check(len(list(csv.reader(f))) == len(names) + 1, "the CSV has every program")
+    check(not os.path.exists(planted), "nothing written in the home")
+    check(os.path.exists(victim), "the other student's file is still there")
+    try:
+        server.accept()
+        check(False, "a connection was made")
+    except BlockingIOError:
+        pass
+    check(not leftovers(), "no process left: %s" % leftovers())
+
+    # The limits alone still bound memory and processes, and end what was left running.
+    status, out, err, seconds = kit.run("--only", "walkthrough", "--sandbox", "limits",
+                                        *[os.path.join(top, n) for n in ("processes", "memory",
+                                                                         "setsid")])
+    report = parse_report(out)
+    check("sandbox: limits only" in out and report["memory"]["passed"] == 0
+          and report["processes"]["passed"] == 0, "with the limits alone: %s" % out)
+    if os.geteuid() == 0:
+        check(not leftovers(), "no process left with the limits alone: %s" % leftovers())
+    # A build goes through the sandbox too, and one that makes nothing can't be started.
+    status, out, err, seconds = kit.run("--only", "walkthrough", "--build",
+                                        "touch %s; true" % planted, os.path.join(top, "victim"))
+    check(not os.path.exists(planted), "the build wrote nothing in the home")
+    check("cannot be started: the build made no toposort" in out or report, out)
+    empty = tempfile.mkdtemp(dir=kit.folder)
+    status, out, err, seconds = kit.run("--only", "walkthrough", "--build", "true", empty)
+    check("  cannot be started: the build made no toposort" in out.split("\n"),
+          "a build that made nothing: %s" % out)
+    if os.path.exists(planted):
+        os.unlink(planted)
+
+
+def part_deep(kit):
+    top = tempfile.mkdtemp(dir=kit.folder)
+    source = os.path.join(os.path.dirname(os.path.abspath(__file__)), "stand_in_student.py")
+    for name in ("iterative.py", "recursive.py"):
+        shutil.copy(source, os.path.join(top, name))
+    programs = [kit.student("none"), kit.student("recursive_search"),
+                os.path.join(top, "iterative.py"), os.path.join(top, "recursive.py")]
+    status, out, err, seconds = kit.run("--only", "deep", "--jobs", "1", *programs)
+    report = parse_report(out)
+    print("the deep group: 2 C++ and 2 Python searches graded in %.1f s" % seconds)
+    check(report["none"]["passed"] == report["iterative.py"]["passed"] == 2,
+          "the iterative searches pass the deep group: %s" % out[-3000:])
+    for name, says in (("recursive_search", "crashed: stack overflow (signal 11)"),
+                       ("recursive.py", "crashed: RecursionError: maximum recursion depth")):
+        fails = report[name]["fails"]
+        check(len(fails) == 2 and all(f[3] and f[3][0].startswith(says) for f in fails),
+              "%s fails the deep group with %r: %s" % (name, says, fails))
+    check(seconds < 60, "the deep group took %.1f s" % seconds)
+
+
+def part_signals(kit):
+    for number, expected in ((signal.SIGINT, 130), (signal.SIGTERM, 143)):
+        table = os.path.join(kit.folder, "cut.csv")
+        proc = subprocess.Popen([sys.executable, kit.path, "--csv", table, "--timeout", "30",
+                                 kit.student("hang_at_end"), kit.student("spin_at_end")],
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                stdin=subprocess.DEVNULL)
+        time.sleep(4)
+        check(leftovers(), "the students' programs run before the signal")
+        sent = time.monotonic()
+        proc.send_signal(number)
+        out, err = proc.communicate(timeout=60)
+        took = time.monotonic() - sent
+        out = out.decode()
+        print("signal %d: exit status %d after %.2f s" % (number, proc.returncode, took))
+        check(proc.returncode == expected and took < 1.5,
+              "signal %d: status %d after %.2f s" % (number, proc.returncode, took))
+        check(out.startswith("CUT SHORT by ") and "NOT RUN" in out and not err
+              and not os.path.exists(table), "signal %d: the report so far, no CSV:\n%s%s"
+              % (number, out[-1500:], err[-1500:]))
+        check(not leftovers(), "signal %d: no process left: %s" % (number, leftovers()))
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("kit")
     parser.add_argument("stand_ins")
-    parser.add_argument("part", choices=["self", "modes", "shrink", "hangs", "outputs"])
+    parser.add_argument("part", choices=["self", "modes", "shrink", "hangs", "outputs", "sandbox",
+                                         "deep", "signals"])
     parser.add_argument("--jobs", type=int, default=2)
     args = parser.parse_args()
     kit = Kit(os.path.abspath(args.kit), os.path.abspath(args.stand_ins), args.jobs)
