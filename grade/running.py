@@ -149,7 +149,10 @@ BUILD_LIMITS = {"as": 4 << 30, "nproc": 256, "nofile": 1024, "core": 0, "cpu": 6
                 "fsize": 1 << 30}
 # The unprivileged users that a root kit runs programs as: one for each run at a time, so that
 # the process limit counts that run's processes alone, and a sweep of the user ends them all.
-FIRST_UID = 62000
+# Each kit takes a block of its own (by its process id), so that kits running at once share
+# none; the first of the block builds.
+FIRST_UID = 100000
+UIDS_PER_KIT = 200
 # The parts of the system a program may see (read-only); the rest of / is not there.
 SYSTEM = ("usr", "bin", "sbin", "lib", "lib32", "lib64", "libx32", "etc")
 
@@ -188,7 +191,8 @@ class Sandbox:
         self.folder = tempfile.mkdtemp(prefix="toposort-grade.")
         os.chmod(self.folder, 0o711)
         self._free = []
-        self._next = FIRST_UID
+        self.builder = FIRST_UID + os.getpid() % 20000 * UIDS_PER_KIT
+        self._next = self.builder + 1
         self._lock = threading.Lock()
 
     def describe(self):
@@ -218,15 +222,20 @@ class Sandbox:
         copy = tempfile.mkdtemp(prefix="program.", dir=self.folder)
         os.chmod(copy, 0o755)
         target = os.path.join(copy, name)
+        def left_out(top, names):
+            # A pipe or a device would hang or fail the copy; .git is no program's file.
+            return [n for n in names if n == ".git" or not (
+                os.path.isdir(os.path.join(top, n)) or os.path.isfile(os.path.join(top, n)))]
+
         shutil.copytree(folder, target, symlinks=False, ignore_dangling_symlinks=True,
-                        ignore=shutil.ignore_patterns(".git"))
+                        ignore=left_out)
         self.seal(target)
         return target
 
     def seal(self, path, builder=False):
         """Makes a snapshot readable by every run and writable by none (by the build's user
         alone while it builds)."""
-        owner = (FIRST_UID - 1 if builder else 0) if self.root else None
+        owner = (self.builder if builder else 0) if self.root else None
         for top, dirs, files in os.walk(path):
             for name in [top] + [os.path.join(top, f) for f in dirs + files]:
                 if os.path.islink(name):
@@ -252,10 +261,11 @@ class Sandbox:
 
     def run(self, command, data, timeout, output_limit, folder, limits=None, writable=False,
             ignore_output_limit=False):
-        """running.run of command (a program inside folder, a snapshot) confined."""
+        """running.run of command (a program inside folder, a snapshot) confined, in a scratch
+        folder of its own; a build (writable) runs in folder itself."""
         limits = dict(RUN_LIMITS if limits is None else limits)
         limits.setdefault("fsize", output_limit + 1)
-        uid = FIRST_UID - 1 if writable else self._uid() if self.root else None
+        uid = self.builder if writable else self._uid() if self.root else None
         scratch = tempfile.mkdtemp(prefix="scratch.", dir=self.folder)
         if uid is not None:
             os.chown(scratch, uid, uid)
@@ -273,7 +283,7 @@ class Sandbox:
             full = ["bwrap"] + self._mounts(folder, scratch, writable)
             for name, value in env.items():
                 full += ["--setenv", name, value]
-            full += ["--chdir", scratch, "--unshare-ipc", "--unshare-pid", "--unshare-net",
+            full += ["--chdir", folder if writable else scratch, "--unshare-ipc", "--unshare-pid", "--unshare-net",
                      "--unshare-uts", "--unshare-cgroup-try", "--die-with-parent",
                      "--new-session"]
             if not self.root:
@@ -285,7 +295,8 @@ class Sandbox:
         else:
             full, env_outside = inner + command, env
         try:
-            return run(full, data, timeout, output_limit, cwd=scratch, env=env_outside,
+            return run(full, data, timeout, output_limit, cwd=folder if writable else scratch,
+                       env=env_outside,
                        ignore_output_limit=ignore_output_limit, signalled=self.kind == "bwrap")
         finally:
             if uid is not None and self.kind == "limits" and not writable:

@@ -43,7 +43,8 @@ PASSES = {
     "no_duplicate_message": (False, False, False),
     "crash_on_zero": (False, False, False),
     "endless_output": (False, False, False),
-    "recursive_search": (False, False, False),
+    # Outside the deep group (a part of its own) a recursive search is as good as any.
+    "recursive_search": (True, True, True),
 }
 
 failures = []
@@ -59,7 +60,14 @@ class Kit:
     def __init__(self, path, stand_ins, jobs):
         self.path, self.stand_ins, self.jobs = path, stand_ins, jobs
         self.folder = tempfile.mkdtemp(prefix="grade_kit.")
+        # The programs' own users reach their copies in it.
+        os.chmod(self.folder, 0o711)
         self.reference = os.path.join(os.path.dirname(path), "toposort")
+
+    def env(self):
+        # The kit's copies of the programs in this test's folder, so that its processes are
+        # told apart from those of the other parts running at the same time.
+        return dict(os.environ, TMPDIR=self.folder)
 
     def student(self, fault):
         return os.path.join(self.stand_ins, fault)
@@ -75,7 +83,8 @@ class Kit:
     def run(self, *args):
         start = time.monotonic()
         done = subprocess.run([sys.executable, self.path, "--jobs", str(self.jobs)] + list(args),
-                              stdin=subprocess.DEVNULL, capture_output=True, timeout=600)
+                              stdin=subprocess.DEVNULL, capture_output=True, timeout=600,
+                              env=self.env())
         return (done.returncode, done.stdout.decode("utf-8"), done.stderr.decode("utf-8"),
                 time.monotonic() - start)
 
@@ -110,9 +119,18 @@ def parse_report(text):
     return programs
 
 
+def but_deep(kit):
+    """--only for every group but deep, whose 20 MB outputs are graded in their own part."""
+    listed = kit.run("--list")[1]
+    return ["--only", ",".join(line.split(":")[0] for line in listed.split("\n")
+                               if ":" in line and not line.startswith("deep:"))]
+
+
 def part_self(kit):
     for mode in MODES:
-        status, out, err, _ = kit.run(kit.reference, "--mode", mode)
+        # The deep group once, in exact mode.
+        status, out, err, _ = kit.run(kit.reference, "--mode", mode,
+                                      *(but_deep(kit) if mode != "exact" else []))
         report = parse_report(out)["toposort"]
         check(status == 0 and report["passed"] == report["total"] > 100 and not err,
               "the reference graded against itself in mode %s: status %d, %s\n%s%s"
@@ -125,6 +143,7 @@ def part_modes(kit):
     for number, mode in enumerate(MODES):
         table = os.path.join(kit.folder, "class-%s.csv" % mode)
         status, out, err, seconds = kit.run("--mode", mode, "--generate", "30", "--details", "1",
+                                            *but_deep(kit),
                                             "--csv", table, *folders)
         print("mode %s: the class of %d graded in %.1f s" % (mode, len(faults), seconds))
         check(status == 1 and not err, "mode %s: status %d, %s" % (mode, status, err))
@@ -261,11 +280,10 @@ def part_outputs(kit):
     top = tempfile.mkdtemp(dir=kit.folder)
     for name in ("builds", "breaks", "empty"):
         os.mkdir(os.path.join(top, name))
-    with open(os.path.join(top, "builds", "how"), "w") as f:
-        f.write(kit.student("none"))
+    shutil.copy(kit.student("none"), os.path.join(top, "builds", "how"))
     table = os.path.join(kit.folder, "build.csv")
     status, out, err, _ = kit.run(
-        "--build", 'if [ -f how ]; then cp "$(cat how)" toposort; elif [ -d ../breaks ] && '
+        "--build", 'if [ -f how ]; then cp how toposort; elif '
         '[ "$(basename "$PWD")" = breaks ]; then echo "main.cpp:1: error"; exit 3; fi',
         "--only", "walkthrough,order", "--csv", table,
         *[os.path.join(top, n) for n in ("builds", "breaks", "empty")])
@@ -275,7 +293,7 @@ def part_outputs(kit):
     check(report["breaks"]["passed"] == 0 and report["breaks"]["lines"][:2] == [
           "  the build failed with status 3; its last lines:", "    | main.cpp:1: error"],
           "the failed build is told: %s" % report.get("breaks"))
-    check(report["empty"]["passed"] == 0 and "is not an executable file" in
+    check(report["empty"]["passed"] == 0 and "cannot be started: the build made no toposort" in
           report["empty"]["lines"][0], "the missing program is told: %s" % report.get("empty"))
     with open(table, newline="") as f:
         rows = list(csv.reader(f))
@@ -283,6 +301,8 @@ def part_outputs(kit):
           and [r[1:4] for r in rows[1:]] == [["6", "0", "100.0"], ["0", "6", "0.0"],
                                               ["0", "6", "0.0"]]
           and rows[2][4].startswith("the build failed"), "the CSV: %s" % rows)
+    check(not os.path.exists(os.path.join(top, "builds", "toposort")),
+          "the build ran in a copy of the folder, the folder unchanged")
 
     # Exit statuses: 0 when everything passes, 2 for bad usage and for a wrong reference.
     status, out, err, _ = kit.run("--only", "walkthrough", kit.student("none"), kit.reference)
@@ -299,15 +319,15 @@ def part_outputs(kit):
               "%s: status %d, %r" % (args, status, err[-300:]))
 
 
-def leftovers():
-    """Processes of the students still there: those of the kit's users, or from its copies.
-    Killed orphans are reaped by init a moment later; they are given that moment."""
+def leftovers(kit):
+    """Processes of the students still there: those from the kit's copies of the programs, and
+    the hostile ones' sleepers. Killed orphans are reaped by init a moment later; they are
+    given that moment."""
     for _ in range(20):
         ps = subprocess.run(["ps", "-eo", "pid=,uid=,args="], capture_output=True,
                             text=True).stdout
         found = [line for line in ps.split("\n") if line.strip() and (
-            62000 <= int(line.split()[1]) < 63000 or "/program." in line
-            or "sleep 424" in line)]
+            kit.folder in line or "sleep 424" in line)]
         if not found:
             break
         time.sleep(0.1)
@@ -396,7 +416,7 @@ def part_sandbox(kit):
         check(False, "a connection was made")
     except BlockingIOError:
         pass
-    check(not leftovers(), "no process left: %s" % leftovers())
+    check(not leftovers(kit), "no process left: %s" % leftovers(kit))
 
     # The limits alone still bound memory and processes, and end what was left running.
     status, out, err, seconds = kit.run("--only", "walkthrough", "--sandbox", "limits",
@@ -406,7 +426,7 @@ def part_sandbox(kit):
     check("sandbox: limits only" in out and report["memory"]["passed"] == 0
           and report["processes"]["passed"] == 0, "with the limits alone: %s" % out)
     if os.geteuid() == 0:
-        check(not leftovers(), "no process left with the limits alone: %s" % leftovers())
+        check(not leftovers(kit), "no process left with the limits alone: %s" % leftovers(kit))
     # A build goes through the sandbox too, and one that makes nothing can't be started.
     status, out, err, seconds = kit.run("--only", "walkthrough", "--build",
                                         "touch %s; true" % planted, os.path.join(top, "victim"))
@@ -444,11 +464,12 @@ def part_signals(kit):
     for number, expected in ((signal.SIGINT, 130), (signal.SIGTERM, 143)):
         table = os.path.join(kit.folder, "cut.csv")
         proc = subprocess.Popen([sys.executable, kit.path, "--csv", table, "--timeout", "30",
-                                 kit.student("hang_at_end"), kit.student("spin_at_end")],
+                                 *but_deep(kit), kit.student("hang_at_end"),
+                                 kit.student("spin_at_end")],
                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                stdin=subprocess.DEVNULL)
-        time.sleep(4)
-        check(leftovers(), "the students' programs run before the signal")
+                                stdin=subprocess.DEVNULL, env=kit.env())
+        time.sleep(3)
+        check(leftovers(kit), "the students' programs run before the signal")
         sent = time.monotonic()
         proc.send_signal(number)
         out, err = proc.communicate(timeout=60)
@@ -460,7 +481,7 @@ def part_signals(kit):
         check(out.startswith("CUT SHORT by ") and "NOT RUN" in out and not err
               and not os.path.exists(table), "signal %d: the report so far, no CSV:\n%s%s"
               % (number, out[-1500:], err[-1500:]))
-        check(not leftovers(), "signal %d: no process left: %s" % (number, leftovers()))
+        check(not leftovers(kit), "signal %d: no process left: %s" % (number, leftovers(kit)))
 
 
 def main():
