@@ -237,14 +237,14 @@ def part_hangs(kit):
     for name in ("hang_at_end", "spin_at_end"):
         got = report[name]
         hangs = hung(got)
-        alike = [c for c in got["fails"] if c[2] == "hangs: no end within 1 s (the time limit)"]
+        alike = [c for c in got["fails"] if c[2] == "hangs: no end within 2 s (the time limit)"]
         print("%s: %d of %d passed, %d hangs" % (name, got["passed"], got["total"], hangs))
         check(hangs >= 15 and got["passed"] + hangs == got["total"] and not got["not_run"] and alike
               and any(re.match(r"  %d cases hung, each stopped at its time limit; this program "
                                r"took [\d.]+ s$" % hangs, line) for line in got["lines"]),
               "%s: every case run, the hangs told:\n%s" % (name, "\n".join(got["lines"])))
     print("two programs that hang at the end of input graded in %.1f s" % seconds)
-    check(status == 1 and seconds < 30, "the hanging programs took %.1f s" % seconds)
+    check(status == 1 and seconds < 60, "the hanging programs took %.1f s" % seconds)
     # A correct program that pauses 0.7 s before it answers passes: no heuristic, only the limit.
     top = tempfile.mkdtemp(dir=kit.folder)
     pause = os.path.join(top, "pause")
