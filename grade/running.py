@@ -199,8 +199,8 @@ class Sandbox:
         if self.kind == "bwrap":
             return ("sandbox: bubblewrap (system read-only, no network, own processes, home and "
                     "class hidden)" + (", as an unprivileged user" if self.root else ""))
-        return ("sandbox: limits only" + (", as an unprivileged user" if self.root else "")
-                + (" (%s)" % self.missing if self.missing else ""))
+        # What is missing follows on a line of its own (see toposort-grade's header).
+        return "sandbox: limits only" + (", as an unprivileged user" if self.root else "")
 
     def close(self):
         shutil.rmtree(self.folder, ignore_errors=True)

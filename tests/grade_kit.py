@@ -515,11 +515,24 @@ done
 """
 
 
-def gradescope_box(autograder, local, stub, command):
+# A container's root has these capabilities alone (Docker's default set): no CAP_SYS_ADMIN, so
+# no namespace of its own, and bubblewrap doesn't work inside it.
+CONTAINER_CAPABILITIES = ["CAP_CHOWN", "CAP_DAC_OVERRIDE", "CAP_FSETID", "CAP_FOWNER",
+                          "CAP_MKNOD", "CAP_NET_RAW", "CAP_SETGID", "CAP_SETUID", "CAP_SETFCAP",
+                          "CAP_SETPCAP", "CAP_NET_BIND_SERVICE", "CAP_SYS_CHROOT", "CAP_KILL",
+                          "CAP_AUDIT_WRITE"]
+
+
+def gradescope_box(autograder, local, stub, command, container=False):
     """The command run as Gradescope runs it: root of a system of its own, read-only here,
-    with the autograder's folder as /autograder, in bubblewrap."""
+    with the autograder's folder as /autograder, in bubblewrap; in a container, with the
+    capabilities of a container's root alone."""
     box = ["bwrap", "--ro-bind", "/usr", "/usr", "--ro-bind", "/etc", "/etc",
            "--ro-bind", "/var/lib/dpkg", "/var/lib/dpkg"]
+    if container:
+        box += ["--cap-drop", "ALL"]
+        for capability in CONTAINER_CAPABILITIES:
+            box += ["--cap-add", capability]
     for name in ("bin", "sbin", "lib", "lib32", "lib64", "libx32"):
         path = "/" + name
         if os.path.islink(path):
@@ -564,12 +577,17 @@ def part_autograder(kit):
     source_file = os.path.join(os.path.dirname(os.path.abspath(__file__)), "stand_in_student.cpp")
     with open(source_file) as f:
         student = f.read()
+    wrong_order = "#define FAULT DESCENDING_ROOTS\n" + student
     submissions = [
-        ("descending_roots", "#define FAULT DESCENDING_ROOTS\n" + student),
+        ("descending_roots", wrong_order, False),
         # A wrong call: g++'s error near the top, then a page of notes.
-        ("broken", "#include <map>\nint main() {\n  std::map<int, int> m;\n  m.insert(1);\n}\n"),
+        ("broken", "#include <map>\nint main() {\n  std::map<int, int> m;\n  m.insert(1);\n}\n",
+         False),
+        # Where bubblewrap can't run, the limits alone, said so, and the same grades.
+        ("container", wrong_order, True),
     ]
-    for name, program in submissions:
+    scores = {}
+    for name, program, container in submissions:
         # As Gradescope lays it out: the zip in source/, run_autograder copied up beside it.
         autograder = os.path.join(kit.folder, "autograder-" + name)
         local = os.path.join(kit.folder, "local-" + name)
@@ -589,10 +607,11 @@ def part_autograder(kit):
         shutil.copy2(os.path.join(autograder, "source", "run_autograder"), autograder)
         with open(os.path.join(autograder, "submission", "main.cpp"), "w") as f:
             f.write(program)
-        setup = gradescope_box(autograder, local, stub, ["bash", "/autograder/source/setup.sh"])
+        setup = gradescope_box(autograder, local, stub, ["bash", "/autograder/source/setup.sh"],
+                               container)
         check(setup.returncode == 0, "%s: setup.sh: status %d, %s%s" % (
             name, setup.returncode, setup.stdout.decode()[-1000:], setup.stderr.decode()[-1000:]))
-        run = gradescope_box(autograder, local, stub, ["/autograder/run_autograder"])
+        run = gradescope_box(autograder, local, stub, ["/autograder/run_autograder"], container)
         check(run.returncode == 0, "%s: run_autograder: status %d, %s%s" % (
             name, run.returncode, run.stdout.decode()[-1500:], run.stderr.decode()[-1500:]))
         try:
@@ -605,6 +624,17 @@ def part_autograder(kit):
         check(data["output_format"] == "text" and "mode exact" in data["output"],
               "%s: results.json's output: %r" % (name, data["output"]))
         tests = data["tests"]
+        scores[name] = data["score"], [(t["name"], t["score"]) for t in tests]
+        told = data["output"].split("\n")
+        after = told.index("reference: /usr/local/bin/toposort") + 1
+        sandbox = told[after:after + (2 if container else 1)]
+        check(sandbox == (["sandbox: limits only, as an unprivileged user",
+                           "  without bubblewrap nothing is hidden from the programs, nor the "
+                           "network: bubblewrap does not work here: bwrap: Creating new "
+                           "namespace failed: Operation not permitted"] if container else
+                          ["sandbox: bubblewrap (system read-only, no network, own processes, "
+                           "home and class hidden), as an unprivileged user"]),
+              "%s: results.json names the sandbox: %r" % (name, data["output"]))
         if name == "broken":
             check(data["score"] == 0 and len(tests) == 1 and tests[0]["name"] == "build"
                   and tests[0]["max_score"] == 36
@@ -624,6 +654,8 @@ def part_autograder(kit):
               and "walkthrough (walkthrough)" not in failed
               and data["score"] == sum(t["score"] for t in tests) < 36,
               "the wrong order fails where it shows: %s, score %s" % (failed, data["score"]))
+    check(scores.get("container") == scores.get("descending_roots"),
+          "the same grades with the limits alone: %s" % scores)
 
 
 def leftovers(kit):
