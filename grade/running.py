@@ -203,6 +203,13 @@ class Sandbox:
         return "sandbox: limits only" + (", as an unprivileged user" if self.root else "")
 
     def close(self):
+        # Removed by one process: after an interrupt, while the workers wind down, each of
+        # rmtree's many calls would wait its turn for the interpreter's lock.
+        try:
+            subprocess.run(["rm", "-rf", "--", self.folder], stdin=subprocess.DEVNULL,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        except OSError:
+            pass
         shutil.rmtree(self.folder, ignore_errors=True)
 
     def _uid(self):
@@ -263,6 +270,8 @@ class Sandbox:
             ignore_output_limit=False):
         """running.run of command (a program inside folder, a snapshot) confined, in a scratch
         folder of its own; a build (writable) runs in folder itself."""
+        if stopping.is_set():
+            raise Stopped()
         limits = dict(RUN_LIMITS if limits is None else limits)
         limits.setdefault("fsize", output_limit + 1)
         uid = self.builder if writable else self._uid() if self.root else None

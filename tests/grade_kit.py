@@ -800,11 +800,18 @@ def part_deep(kit):
 
 
 def part_signals(kit):
+    # A busy class: ten wrong orders being shrunk keep many workers at work when the signal
+    # comes, as a real class does.
+    busy = tempfile.mkdtemp(dir=kit.folder)
+    for i in range(10):
+        os.mkdir(os.path.join(busy, "wrong-%d" % i))
+        os.symlink(kit.student("descending_roots"), os.path.join(busy, "wrong-%d" % i, "toposort"))
     for number, expected in ((signal.SIGINT, 130), (signal.SIGTERM, 143)):
         table = os.path.join(kit.folder, "cut.csv")
         proc = subprocess.Popen([sys.executable, kit.path, "--csv", table, "--timeout", "30",
                                  *but_deep(kit), kit.student("hang_at_end"),
-                                 kit.student("spin_at_end")],
+                                 kit.student("spin_at_end"),
+                                 *[os.path.join(busy, n) for n in sorted(os.listdir(busy))]],
                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                 stdin=subprocess.DEVNULL, env=kit.env())
         time.sleep(3)
@@ -821,6 +828,8 @@ def part_signals(kit):
               and not os.path.exists(table), "signal %d: the report so far, no CSV:\n%s%s"
               % (number, out[-1500:], err[-1500:]))
         check(not leftovers(kit), "signal %d: no process left: %s" % (number, leftovers(kit)))
+        left = [n for n in os.listdir(kit.folder) if n.startswith("toposort-grade.")]
+        check(not left, "signal %d: the kit's scratch folders removed: %s" % (number, left))
 
 
 def main():
