@@ -484,6 +484,14 @@ def part_outputs(kit):
         status, out, err, _ = kit.run(*args)
         check(status == 2 and says in err and not out,
               "%s: status %d, %r" % (args, status, err[-300:]))
+    # --sandbox bwrap where there is no bubblewrap: refused with the rest, before anything runs.
+    done = subprocess.run([sys.executable, kit.path, "--sandbox", "bwrap", "--timeout", "nan",
+                           kit.reference], capture_output=True, text=True,
+                          stdin=subprocess.DEVNULL, env=dict(kit.env(), PATH=kit.folder))
+    check(done.returncode == 2 and not done.stdout and done.stderr.split("\n")[:2] == [
+          "toposort-grade: --timeout: 'nan' is not a finite number",
+          "toposort-grade: --sandbox bwrap: bubblewrap is not installed (apt-get install "
+          "bubblewrap)"], "--sandbox bwrap without bubblewrap: %r" % done.stderr)
 
 
 # Stands in for apt-get where the system is read-only: the .deb unpacked into /usr/local
