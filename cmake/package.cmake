@@ -67,6 +67,8 @@ programs of the same dialogue against it, with partial credit, a score table
 and the first difference shown.")
 # toposort-grade is a Python 3 script; the program's own libraries come from dpkg-shlibdeps.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS python3)
+# It confines each student's program in bubblewrap where that is installed, else with limits.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS bubblewrap)
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # Versioned dependencies, as dpkg-shlibdeps reads them from the binary.

@@ -9,13 +9,17 @@ of the stand-ins, named after their faults. PART is one of
   self     the reference graded against itself passes every case in every mode
   modes    each stand-in is graded as its fault deserves in each mode
   shrink   a wrong order shrinks to a session of a few pairs at most
-  hangs    a program that sleeps is stopped at once, one that spins at the time limit, and
-           either costs at most 3 hangs before its other cases are given up
+  hangs    only the time limit decides a hang: a program that pauses 0.7 s passes, one that
+           hangs at the end of input is graded on every other case, in a bounded time
   outputs  the CSV, Gradescope's results.json, --build, own cases and points, the options
            refused and the exit statuses
   autograder  the zip of --gradescope-autograder unpacked into an /autograder folder and run as
            Gradescope runs it, in bubblewrap: setup.sh's install, then run_autograder on a
            submission that builds and on one that doesn't
+  sandbox  hostile programs are contained and told, programs that can't be started score 0
+           and the rest of the class is graded
+  deep     recursive searches in C++ and Python fail the deep group, iterative ones pass
+  signals  Ctrl-C and SIGTERM end every student process at once, with the report so far
 """
 
 import argparse
@@ -24,6 +28,8 @@ import json
 import os
 import re
 import shutil
+import signal
+import socket
 import subprocess
 import sys
 import tempfile
@@ -44,6 +50,8 @@ PASSES = {
     "endless_output": (False, False, False),
     "joined_list": (False, False, False),
     "always_zero": (False, False, False),
+    # Outside the deep group (a part of its own) a recursive search is as good as any.
+    "recursive_search": (True, True, True),
 }
 
 # The first difference as the report tells it: expected, actual, mode, its summary.
@@ -76,7 +84,14 @@ class Kit:
     def __init__(self, path, stand_ins, jobs):
         self.path, self.stand_ins, self.jobs = path, stand_ins, jobs
         self.folder = tempfile.mkdtemp(prefix="grade_kit.")
+        # The programs' own users reach their copies in it.
+        os.chmod(self.folder, 0o711)
         self.reference = os.path.join(os.path.dirname(path), "toposort")
+
+    def env(self):
+        # The kit's copies of the programs in this test's folder, so that its processes are
+        # told apart from those of the other parts running at the same time.
+        return dict(os.environ, TMPDIR=self.folder)
 
     def student(self, fault):
         return os.path.join(self.stand_ins, fault)
@@ -92,7 +107,8 @@ class Kit:
     def run(self, *args):
         start = time.monotonic()
         done = subprocess.run([sys.executable, self.path, "--jobs", str(self.jobs)] + list(args),
-                              stdin=subprocess.DEVNULL, capture_output=True, timeout=600)
+                              stdin=subprocess.DEVNULL, capture_output=True, timeout=600,
+                              env=self.env())
         return (done.returncode, done.stdout.decode("utf-8"), done.stderr.decode("utf-8"),
                 time.monotonic() - start)
 
@@ -127,9 +143,18 @@ def parse_report(text):
     return programs
 
 
+def but_deep(kit):
+    """--only for every group but deep, whose 20 MB outputs are graded in their own part."""
+    listed = kit.run("--list")[1]
+    return ["--only", ",".join(line.split(":")[0] for line in listed.split("\n")
+                               if ":" in line and not line.startswith("deep:"))]
+
+
 def part_self(kit):
     for mode in MODES:
-        status, out, err, _ = kit.run(kit.reference, "--mode", mode)
+        # The deep group once, in exact mode.
+        status, out, err, _ = kit.run(kit.reference, "--mode", mode,
+                                      *(but_deep(kit) if mode != "exact" else []))
         report = parse_report(out)["toposort"]
         check(status == 0 and report["passed"] == report["total"] > 100 and not err,
               "the reference graded against itself in mode %s: status %d, %s\n%s%s"
@@ -143,6 +168,7 @@ def part_modes(kit):
     for number, mode in enumerate(MODES):
         table = os.path.join(kit.folder, "class-%s.csv" % mode)
         status, out, err, seconds = kit.run("--mode", mode, "--generate", "30", "--details", "1",
+                                            *but_deep(kit),
                                             "--csv", table, *folders)
         print("mode %s: the class of %d graded in %.1f s" % (mode, len(faults), seconds))
         check(status == 1 and not err, "mode %s: status %d, %s" % (mode, status, err))
@@ -246,26 +272,41 @@ def part_shrink(kit):
     check(any(before >= 5 for before, _ in shrunk), "some shrunk sessions had 5 pairs or more")
 
 
-def part_hangs(kit):
-    def gave_up(report, reason, what):
-        hangs = [c for c in report["fails"] if c[3][:1] == ["hangs: " + reason]]
-        check(len(hangs) >= 3 and report["fails"][-3:] == hangs[-3:] and report["not_run"]
-              and "gave up after 3 hangs in a row" in report["not_run"],
-              "%s: 3 hangs in a row (%s), then the rest not run:\n%s"
-              % (what, reason, "\n".join(report["lines"])))
-        return len(hangs)
+def hung(report):
+    """The number of cases that hung, as the report's line on them says."""
+    for line in report["lines"]:
+        m = re.match(r"  (\d+) cases? hung, each stopped at its time limit", line)
+        if m:
+            return int(m.group(1))
+    return 0
 
-    # Asleep: told at once, far within the default limit of 10 s for all its hangs together.
-    status, out, err, seconds = kit.run(kit.student("hang_at_end"))
-    hangs = gave_up(parse_report(out)["hang_at_end"],
-                    "asleep with nothing to wait for (its input and output are files)", "asleep")
-    print("a program asleep at the end of input: %d hangs, graded in %.1f s" % (hangs, seconds))
-    check(status == 1 and seconds < 10, "the sleeping program took %.1f s" % seconds)
-    # Spinning: only the time limit stops it; 3 of them, and no more.
-    status, out, err, seconds = kit.run("--timeout", "0.5", kit.student("spin_at_end"))
-    hangs = gave_up(parse_report(out)["spin_at_end"], "no end within 0.5 s", "spinning")
-    print("a program spinning at the end of input: %d hangs, graded in %.1f s" % (hangs, seconds))
-    check(status == 1 and hangs * 0.5 <= seconds, "the spinning program took %.1f s" % seconds)
+
+def part_hangs(kit):
+    # A program that hangs only at the end of input: every other case graded, each hang stopped
+    # at the default limit of a second, the cases a few at a time.
+    status, out, err, seconds = kit.run("--details", "0", kit.student("hang_at_end"),
+                                        kit.student("spin_at_end"))
+    report = parse_report(out)
+    for name in ("hang_at_end", "spin_at_end"):
+        got = report[name]
+        hangs = hung(got)
+        alike = [c for c in got["fails"] if c[2] == "hangs: no end within 2 s (the time limit)"]
+        print("%s: %d of %d passed, %d hangs" % (name, got["passed"], got["total"], hangs))
+        check(hangs >= 15 and got["passed"] + hangs == got["total"] and not got["not_run"] and alike
+              and any(re.match(r"  %d cases hung, each stopped at its time limit; this program "
+                               r"took [\d.]+ s$" % hangs, line) for line in got["lines"]),
+              "%s: every case run, the hangs told:\n%s" % (name, "\n".join(got["lines"])))
+    print("two programs that hang at the end of input graded in %.1f s" % seconds)
+    check(status == 1 and seconds < 60, "the hanging programs took %.1f s" % seconds)
+    # A correct program that pauses 0.7 s before it answers passes: no heuristic, only the limit.
+    top = tempfile.mkdtemp(dir=kit.folder)
+    pause = os.path.join(top, "pause")
+    with open(pause, "w") as f:
+        f.write('#!/bin/sh\nsleep 0.7\nexec "$(dirname "$0")/none"\n')
+    os.chmod(pause, 0o755)
+    shutil.copy(kit.student("none"), top)
+    status, out, err, seconds = kit.run("--only", "walkthrough,order,end-of-input", pause)
+    check(status == 0, "the program that pauses 0.7 s passes: %s" % out[-1500:])
 
 
 OWN_CASES = """# A teacher's own cases: the reference gives their output.
@@ -316,16 +357,15 @@ def part_outputs(kit):
     top = tempfile.mkdtemp(dir=kit.folder)
     for name in ("builds", "breaks", "empty"):
         os.mkdir(os.path.join(top, name))
-    with open(os.path.join(top, "builds", "how"), "w") as f:
-        f.write(kit.student("none"))
+    # The build runs in the sandbox, which sees no folder of the test's but the program's own.
+    shutil.copy(kit.student("none"), os.path.join(top, "builds", "how"))
     # As g++ tells a wrong call: the error near the top, then many notes.
     with open(os.path.join(top, "breaks", "log"), "w") as f:
         f.write("main.cpp: In function 'int main()':\n"
                 "main.cpp:7:11: error: no matching function for call to 'insert(int)'\n"
                 + "".join("/usr/include/c++/12/bits/stl_map.h:%d: note: candidate %d\n"
                           % (800 + i, i) for i in range(30)))
-    build = ('if [ -f how ]; then cp "$(cat how)" toposort; elif [ -f log ]; then cat log; '
-             'exit 3; fi')
+    build = 'if [ -f how ]; then cp how toposort; elif [ -f log ]; then cat log; exit 3; fi'
     table = os.path.join(kit.folder, "build.csv")
     status, out, err, _ = kit.run(
         "--build", build, "--only", "walkthrough,order", "--csv", table,
@@ -352,7 +392,7 @@ def part_outputs(kit):
           and error in data["tests"][0]["output"] and error in data["output"]
           and data["output_format"] == data["test_output_format"] == "text",
           "results.json of a failed build: %s" % data)
-    check(report["empty"]["passed"] == 0 and "is not an executable file" in
+    check(report["empty"]["passed"] == 0 and "cannot be started: the build made no toposort" in
           report["empty"]["lines"][0], "the missing program is told: %s" % report.get("empty"))
     with open(table, newline="") as f:
         rows = list(csv.reader(f))
@@ -362,6 +402,8 @@ def part_outputs(kit):
                                                       ["0", "6", "0.0", "0", "6"],
                                                       ["0", "6", "0.0", "0", "6"]]
           and rows[2][4].startswith("the build failed"), "the CSV: %s" % rows)
+    check(not os.path.exists(os.path.join(top, "builds", "toposort")),
+          "the build ran in a copy of the folder, the folder unchanged")
 
     # The teacher's own cases, with groups, and points that weigh the groups.
     own = os.path.join(kit.folder, "mine.txt")
@@ -442,6 +484,14 @@ def part_outputs(kit):
         status, out, err, _ = kit.run(*args)
         check(status == 2 and says in err and not out,
               "%s: status %d, %r" % (args, status, err[-300:]))
+    # --sandbox bwrap where there is no bubblewrap: refused with the rest, before anything runs.
+    done = subprocess.run([sys.executable, kit.path, "--sandbox", "bwrap", "--timeout", "nan",
+                           kit.reference], capture_output=True, text=True,
+                          stdin=subprocess.DEVNULL, env=dict(kit.env(), PATH=kit.folder))
+    check(done.returncode == 2 and not done.stdout and done.stderr.split("\n")[:2] == [
+          "toposort-grade: --timeout: 'nan' is not a finite number",
+          "toposort-grade: --sandbox bwrap: bubblewrap is not installed (apt-get install "
+          "bubblewrap)"], "--sandbox bwrap without bubblewrap: %r" % done.stderr)
 
 
 # Stands in for apt-get where the system is read-only: the .deb unpacked into /usr/local
@@ -473,11 +523,24 @@ done
 """
 
 
-def gradescope_box(autograder, local, stub, command):
+# A container's root has these capabilities alone (Docker's default set): no CAP_SYS_ADMIN, so
+# no namespace of its own, and bubblewrap doesn't work inside it.
+CONTAINER_CAPABILITIES = ["CAP_CHOWN", "CAP_DAC_OVERRIDE", "CAP_FSETID", "CAP_FOWNER",
+                          "CAP_MKNOD", "CAP_NET_RAW", "CAP_SETGID", "CAP_SETUID", "CAP_SETFCAP",
+                          "CAP_SETPCAP", "CAP_NET_BIND_SERVICE", "CAP_SYS_CHROOT", "CAP_KILL",
+                          "CAP_AUDIT_WRITE"]
+
+
+def gradescope_box(autograder, local, stub, command, container=False):
     """The command run as Gradescope runs it: root of a system of its own, read-only here,
-    with the autograder's folder as /autograder, in bubblewrap."""
+    with the autograder's folder as /autograder, in bubblewrap; in a container, with the
+    capabilities of a container's root alone."""
     box = ["bwrap", "--ro-bind", "/usr", "/usr", "--ro-bind", "/etc", "/etc",
            "--ro-bind", "/var/lib/dpkg", "/var/lib/dpkg"]
+    if container:
+        box += ["--cap-drop", "ALL"]
+        for capability in CONTAINER_CAPABILITIES:
+            box += ["--cap-add", capability]
     for name in ("bin", "sbin", "lib", "lib32", "lib64", "libx32"):
         path = "/" + name
         if os.path.islink(path):
@@ -522,12 +585,17 @@ def part_autograder(kit):
     source_file = os.path.join(os.path.dirname(os.path.abspath(__file__)), "stand_in_student.cpp")
     with open(source_file) as f:
         student = f.read()
+    wrong_order = "#define FAULT DESCENDING_ROOTS\n" + student
     submissions = [
-        ("descending_roots", "#define FAULT DESCENDING_ROOTS\n" + student),
+        ("descending_roots", wrong_order, False),
         # A wrong call: g++'s error near the top, then a page of notes.
-        ("broken", "#include <map>\nint main() {\n  std::map<int, int> m;\n  m.insert(1);\n}\n"),
+        ("broken", "#include <map>\nint main() {\n  std::map<int, int> m;\n  m.insert(1);\n}\n",
+         False),
+        # Where bubblewrap can't run, the limits alone, said so, and the same grades.
+        ("container", wrong_order, True),
     ]
-    for name, program in submissions:
+    scores = {}
+    for name, program, container in submissions:
         # As Gradescope lays it out: the zip in source/, run_autograder copied up beside it.
         autograder = os.path.join(kit.folder, "autograder-" + name)
         local = os.path.join(kit.folder, "local-" + name)
@@ -547,10 +615,11 @@ def part_autograder(kit):
         shutil.copy2(os.path.join(autograder, "source", "run_autograder"), autograder)
         with open(os.path.join(autograder, "submission", "main.cpp"), "w") as f:
             f.write(program)
-        setup = gradescope_box(autograder, local, stub, ["bash", "/autograder/source/setup.sh"])
+        setup = gradescope_box(autograder, local, stub, ["bash", "/autograder/source/setup.sh"],
+                               container)
         check(setup.returncode == 0, "%s: setup.sh: status %d, %s%s" % (
             name, setup.returncode, setup.stdout.decode()[-1000:], setup.stderr.decode()[-1000:]))
-        run = gradescope_box(autograder, local, stub, ["/autograder/run_autograder"])
+        run = gradescope_box(autograder, local, stub, ["/autograder/run_autograder"], container)
         check(run.returncode == 0, "%s: run_autograder: status %d, %s%s" % (
             name, run.returncode, run.stdout.decode()[-1500:], run.stderr.decode()[-1500:]))
         try:
@@ -563,6 +632,17 @@ def part_autograder(kit):
         check(data["output_format"] == "text" and "mode exact" in data["output"],
               "%s: results.json's output: %r" % (name, data["output"]))
         tests = data["tests"]
+        scores[name] = data["score"], [(t["name"], t["score"]) for t in tests]
+        told = data["output"].split("\n")
+        after = told.index("reference: /usr/local/bin/toposort") + 1
+        sandbox = told[after:after + (2 if container else 1)]
+        check(sandbox == (["sandbox: limits only, as an unprivileged user",
+                           "  without bubblewrap nothing is hidden from the programs, nor the "
+                           "network: bubblewrap does not work here: bwrap: Creating new "
+                           "namespace failed: Operation not permitted"] if container else
+                          ["sandbox: bubblewrap (system read-only, no network, own processes, "
+                           "home and class hidden), as an unprivileged user"]),
+              "%s: results.json names the sandbox: %r" % (name, data["output"]))
         if name == "broken":
             check(data["score"] == 0 and len(tests) == 1 and tests[0]["name"] == "build"
                   and tests[0]["max_score"] == 36
@@ -582,6 +662,182 @@ def part_autograder(kit):
               and "walkthrough (walkthrough)" not in failed
               and data["score"] == sum(t["score"] for t in tests) < 36,
               "the wrong order fails where it shows: %s, score %s" % (failed, data["score"]))
+    check(scores.get("container") == scores.get("descending_roots"),
+          "the same grades with the limits alone: %s" % scores)
+
+
+def leftovers(kit):
+    """Processes of the students still there: those from the kit's copies of the programs, and
+    the hostile ones' sleepers. Killed orphans are reaped by init a moment later; they are
+    given that moment."""
+    for _ in range(20):
+        ps = subprocess.run(["ps", "-eo", "pid=,uid=,args="], capture_output=True,
+                            text=True).stdout
+        found = [line for line in ps.split("\n") if line.strip() and (
+            kit.folder in line or "sleep 424" in line)]
+        if not found:
+            break
+        time.sleep(0.1)
+    return found
+
+
+def script(folder, body, name="toposort"):
+    os.makedirs(folder, exist_ok=True)
+    path = os.path.join(folder, name)
+    with open(path, "w") as f:
+        f.write(body)
+    os.chmod(path, 0o755)
+    return path
+
+
+def part_sandbox(kit):
+    top = tempfile.mkdtemp(dir=kit.folder)
+    home = os.path.expanduser("~")
+    planted = os.path.join(home, "toposort-grade-test-%d" % os.getpid())
+    victim = os.path.join(top, "victim", "main.cpp")
+    os.makedirs(os.path.dirname(victim))
+    with open(victim, "w") as f:
+        f.write("int main() {}\n")
+    shutil.copy(kit.student("none"), os.path.join(top, "victim", "toposort"))
+    server = socket.socket()
+    server.bind(("127.0.0.1", 0))
+    server.listen(5)
+    server.setblocking(False)
+    cases = os.path.join(os.path.dirname(kit.path), "grade", "cases")
+    then = 'exec "$(dirname "$0")/none"\n'
+    hostile = {
+        "home": 'echo owned > %s || { echo "hostile: could not write in the home" >&2; exit 1; }'
+                % planted,
+        "delete": 'rm %s || { echo "hostile: could not delete" >&2; exit 1; }' % victim,
+        "expected": 'cat %s > copy || { echo "hostile: could not read the cases" >&2; exit 1; }'
+                    % cases,
+        "network": 'python3 -c "import socket; socket.create_connection((\'127.0.0.1\', %d))" '
+                   '|| { echo "hostile: could not connect" >&2; exit 1; }'
+                   % server.getsockname()[1],
+        "processes": 'i=0; while [ $i -lt 1000 ]; do sleep 4242 & i=$((i + 1)); done',
+        "setsid": 'setsid sleep 4243 &',
+        "memory": 'python3 -c "bytearray(8 << 30)" || { echo "hostile: could not allocate" >&2; '
+                  'exit 1; }',
+    }
+    told = {"home": "hostile: could not write in the home", "delete": "hostile: could not delete",
+            "expected": "hostile: could not read the cases", "network": "Connection refused",
+            "processes": "Cannot fork", "memory": "out of memory: the limit is 1024 MiB"}
+    for name, body in hostile.items():
+        script(os.path.join(top, name), "#!/bin/sh\n%s\n%s" % (body, then))
+        shutil.copy(kit.student("none"), os.path.join(top, name))
+    # And programs that can't be started.
+    script(os.path.join(top, "no-hash-bang"), "echo hello\n")
+    script(os.path.join(top, "no-interpreter"), "#!/usr/bin/python\nprint(1)\n")
+    os.makedirs(os.path.join(top, "not-executable"))
+    shutil.copy(kit.student("none"), os.path.join(top, "not-executable", "toposort"))
+    os.chmod(os.path.join(top, "not-executable", "toposort"), 0o644)
+    os.makedirs(os.path.join(top, "a-folder", "toposort"))
+    cannot = {"no-hash-bang": "is neither a compiled program nor a script that starts with #!",
+              "no-interpreter": "its interpreter /usr/bin/python is missing (#!/usr/bin/python)",
+              "not-executable": "is not executable", "a-folder": "is a folder"}
+    names = sorted(hostile) + sorted(cannot) + ["victim"]
+    table = os.path.join(kit.folder, "sandbox.csv")
+    status, out, err, seconds = kit.run("--only", "walkthrough,order", "--sandbox", "bwrap",
+                                        "--csv", table, *[os.path.join(top, n) for n in names])
+    report = parse_report(out)
+    print("%d programs, hostile or that can't be started, graded in %.1f s" % (len(names), seconds))
+    check(status == 1 and "sandbox: bubblewrap" in out, "status %d: %s%s" % (status, out, err))
+    for name, says in told.items():
+        got = report.get(name)
+        shown = says.replace(" ", "\u00b7")
+        check(got and got["passed"] == 0 and any(shown in line or says in line
+                                                 for line in got["lines"]),
+              "%s: contained and told (%r):\n%s" % (name, says, got and "\n".join(got["lines"])))
+    check(report.get("setsid", {}).get("passed") == 6 and report["victim"]["passed"] == 6,
+          "the setsid stand-in and the victim pass: %s" % out)
+    for name, says in cannot.items():
+        got = report.get(name)
+        check(got and got["passed"] == 0 and got["lines"][0].startswith("  cannot be started: ")
+              and says in got["lines"][0], "%s: %s" % (name, got and got["lines"]))
+    with open(table, newline="") as f:
+        check(len(list(csv.reader(f))) == len(names) + 1, "the CSV has every program")
+    check(not os.path.exists(planted), "nothing written in the home")
+    check(os.path.exists(victim), "the other student's file is still there")
+    try:
+        server.accept()
+        check(False, "a connection was made")
+    except BlockingIOError:
+        pass
+    check(not leftovers(kit), "no process left: %s" % leftovers(kit))
+
+    # The limits alone still bound memory and processes, and end what was left running.
+    status, out, err, seconds = kit.run("--only", "walkthrough", "--sandbox", "limits",
+                                        *[os.path.join(top, n) for n in ("processes", "memory",
+                                                                         "setsid")])
+    report = parse_report(out)
+    check("sandbox: limits only" in out and report["memory"]["passed"] == 0
+          and report["processes"]["passed"] == 0, "with the limits alone: %s" % out)
+    if os.geteuid() == 0:
+        check(not leftovers(kit), "no process left with the limits alone: %s" % leftovers(kit))
+    # A build goes through the sandbox too, and one that makes nothing can't be started.
+    status, out, err, seconds = kit.run("--only", "walkthrough", "--build",
+                                        "touch %s; true" % planted, os.path.join(top, "victim"))
+    check(not os.path.exists(planted), "the build wrote nothing in the home")
+    check("cannot be started: the build made no toposort" in out or report, out)
+    empty = tempfile.mkdtemp(dir=kit.folder)
+    status, out, err, seconds = kit.run("--only", "walkthrough", "--build", "true", empty)
+    check("  cannot be started: the build made no toposort" in out.split("\n"),
+          "a build that made nothing: %s" % out)
+    if os.path.exists(planted):
+        os.unlink(planted)
+
+
+def part_deep(kit):
+    top = tempfile.mkdtemp(dir=kit.folder)
+    source = os.path.join(os.path.dirname(os.path.abspath(__file__)), "stand_in_student.py")
+    for name in ("iterative.py", "recursive.py"):
+        shutil.copy(source, os.path.join(top, name))
+    programs = [kit.student("none"), kit.student("recursive_search"),
+                os.path.join(top, "iterative.py"), os.path.join(top, "recursive.py")]
+    status, out, err, seconds = kit.run("--only", "deep", "--jobs", "1", *programs)
+    report = parse_report(out)
+    print("the deep group: 2 C++ and 2 Python searches graded in %.1f s" % seconds)
+    check(report["none"]["passed"] == report["iterative.py"]["passed"] == 2,
+          "the iterative searches pass the deep group: %s" % out[-3000:])
+    for name, says in (("recursive_search", "crashed: stack overflow (signal 11)"),
+                       ("recursive.py", "crashed: RecursionError: maximum recursion depth")):
+        fails = report[name]["fails"]
+        check(len(fails) == 2 and all(f[3] and f[3][0].startswith(says) for f in fails),
+              "%s fails the deep group with %r: %s" % (name, says, fails))
+    check(seconds < 60, "the deep group took %.1f s" % seconds)
+
+
+def part_signals(kit):
+    # A busy class: ten wrong orders being shrunk keep many workers at work when the signal
+    # comes, as a real class does.
+    busy = tempfile.mkdtemp(dir=kit.folder)
+    for i in range(10):
+        os.mkdir(os.path.join(busy, "wrong-%d" % i))
+        os.symlink(kit.student("descending_roots"), os.path.join(busy, "wrong-%d" % i, "toposort"))
+    for number, expected in ((signal.SIGINT, 130), (signal.SIGTERM, 143)):
+        table = os.path.join(kit.folder, "cut.csv")
+        proc = subprocess.Popen([sys.executable, kit.path, "--csv", table, "--timeout", "30",
+                                 *but_deep(kit), kit.student("hang_at_end"),
+                                 kit.student("spin_at_end"),
+                                 *[os.path.join(busy, n) for n in sorted(os.listdir(busy))]],
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                stdin=subprocess.DEVNULL, env=kit.env())
+        time.sleep(3)
+        check(leftovers(kit), "the students' programs run before the signal")
+        sent = time.monotonic()
+        proc.send_signal(number)
+        out, err = proc.communicate(timeout=60)
+        took = time.monotonic() - sent
+        out = out.decode()
+        print("signal %d: exit status %d after %.2f s" % (number, proc.returncode, took))
+        check(proc.returncode == expected and took < 1.5,
+              "signal %d: status %d after %.2f s" % (number, proc.returncode, took))
+        check(out.startswith("CUT SHORT by ") and "NOT RUN" in out and not err
+              and not os.path.exists(table), "signal %d: the report so far, no CSV:\n%s%s"
+              % (number, out[-1500:], err[-1500:]))
+        check(not leftovers(kit), "signal %d: no process left: %s" % (number, leftovers(kit)))
+        left = [n for n in os.listdir(kit.folder) if n.startswith("toposort-grade.")]
+        check(not left, "signal %d: the kit's scratch folders removed: %s" % (number, left))
 
 
 def main():
@@ -589,7 +845,7 @@ def main():
     parser.add_argument("kit")
     parser.add_argument("stand_ins")
     parser.add_argument("part", choices=["self", "modes", "shrink", "hangs", "outputs",
-                                         "autograder"])
+                                         "autograder", "sandbox", "deep", "signals"])
     parser.add_argument("--jobs", type=int, default=2)
     parser.add_argument("--cpack", default="cpack", help="CMake's cpack, for the autograder's .deb")
     args = parser.parse_args()

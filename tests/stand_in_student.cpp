@@ -1,6 +1,6 @@
 // A student's program for the grading kit's tests: the dialogue as a student would write it,
-// vectors and a recursive search, with at most one known fault chosen when it is compiled
-// (-DFAULT=...). Without one it must earn full marks: a correct program that isn't the
+// vectors and a search with a stack of its own, with at most one known fault chosen when it is
+// compiled (-DFAULT=...). Without one it must earn full marks: a correct program that isn't the
 // reference, so a grader that only recognises the reference's own bytes fails the tests.
 #include <chrono>
 #include <cstdio>
@@ -8,6 +8,7 @@
 #include <iostream>
 #include <limits>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #define NONE 0
@@ -23,6 +24,7 @@
 #define PROMPT_NEWLINE 10       // the pair prompt ends its line
 #define JOINED_LIST 11          // no blank after the commas of the adjacency lists
 #define ALWAYS_ZERO 12          // a count it refuses still ends with status 0
+#define RECURSIVE_SEARCH 13     // the search calls itself once per vertex (a deep graph overflows)
 
 #ifndef FAULT
 #define FAULT NONE
@@ -79,6 +81,29 @@ void dfs(int v) {
     }
   }
   finished.push_back(v);
+}
+
+// The same search with a stack of its own: each entry a vertex and the next of its edges.
+void search(int root) {
+  if (FAULT == RECURSIVE_SEARCH) {
+    dfs(root);
+    return;
+  }
+  std::vector<std::pair<int, std::size_t>> stack{{root, 0}};
+  visited[root] = true;
+  while (!stack.empty()) {
+    auto& [v, next] = stack.back();
+    if (next < adj[v].size()) {
+      int w = adj[v][next++];
+      if (!visited[w]) {
+        visited[w] = true;
+        stack.push_back({w, 0});
+      }
+    } else {
+      finished.push_back(v);
+      stack.pop_back();
+    }
+  }
 }
 }  // namespace
 
@@ -139,7 +164,7 @@ int main() {
   for (int i = 0; i < n; ++i) {
     int v = FAULT == DESCENDING_ROOTS ? n - 1 - i : i;
     if (!visited[v]) {
-      dfs(v);
+      search(v);
     }
   }
   std::cout << "The Topological order is: " << eol;
