@@ -123,19 +123,20 @@ class Picture {
     static const SearchStory::EdgeClass classes[] = {SearchStory::tree, SearchStory::back,
                                                      SearchStory::forward, SearchStory::cross};
     // Each entry's name the text of its first end, not a label of its line: a label on any
-    // edge doubles every rank of the layout, and Graphviz's time with them.
+    // edge doubles every rank of the layout, and Graphviz's time with them. (weight: the line
+    // level with its name)
     for (SearchStory::EdgeClass c : classes) {
       const char* name = SearchStory::name(c);
       out << "    legend_" << name << "_from [shape=plaintext, label=\"" << name
           << "\", fontsize=10];\n"
-          << "    legend_" << name << "_from -> legend_" << name << "_to [class=\"legend\", "
-          << style(c, false) << "];\n";
+          << "    legend_" << name << "_from -> legend_" << name
+          << "_to [class=\"legend\", weight=10, " << style(c, false) << "];\n";
     }
     for (std::size_t i = 0; i < backEdges.named.size(); ++i) {
       std::string id = i == 0 ? "legend_cycle" : "legend_cycle" + std::to_string(i + 1);
       out << "    " << id << "_from [shape=plaintext, label=\"cycle "
           << story.cycleName(backEdges.named[i]) << "\", fontsize=10];\n"
-          << "    " << id << "_from -> " << id << "_to [class=\"legend\", "
+          << "    " << id << "_from -> " << id << "_to [class=\"legend\", weight=10, "
           << style(SearchStory::tree, true) << "];\n";
     }
     // The entries stacked from the top in this order, whatever order the layout would find:
