@@ -266,14 +266,16 @@ ratio) is well within 2x.
        figure["recording_ratio"], figure["explanation_ratio"], kahn,
        figure["random_dag_kahn_ratio"], figure["random_dag_writing_ratio"],
        figure["random_cyclic_kahn_ratio"], figure["random_cyclic_writing_ratio"], kahn_verdict)
-    # The web page's figures come from its browser test, not from this run: kept as they stand.
+    # The web page's figures come from its browser test, and the picture's layout from
+    # bench/layout_bench.py, not from this run: kept as they stand.
     page = os.path.join(docs, "benchmarks.md")
     if os.path.exists(page):
         with open(page) as f:
             earlier = f.read()
-        kept = re.search(r"^## The web page\n.*?(?=^## |\Z)", earlier, re.M | re.S)
-        if kept:
-            text += "\n" + kept.group(0).rstrip("\n") + "\n"
+        for heading in ("The web page", "The picture's layout"):
+            kept = re.search(r"^## %s\n.*?(?=^## |\Z)" % re.escape(heading), earlier, re.M | re.S)
+            if kept:
+                text += "\n" + kept.group(0).rstrip("\n") + "\n"
     with open(page, "w") as f:
         f.write(text)
     print("wrote %s and %s" % (os.path.join(docs, "benchmarks.md"), plot))
