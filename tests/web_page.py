@@ -543,7 +543,9 @@ def link_checks(page, checks, origin):
             page.requests()
             page.open()
             served = whole()
-            if not all(u.startswith((origin, "data:")) for u in page.requests()):
+            # (the picture's worker comes from a Blob the page made: memory, not the network)
+            if not all(u.startswith((origin, "data:", "blob:" + origin.rstrip("/")))
+                       for u in page.requests()):
                 served = "a request left the web server's folder"
         page.url = url
         checks.check(after == before and (served is None or served == before[0]),
