@@ -49,9 +49,8 @@
     walkTo(position) {
       site.walk.walkTo(position);
     },
-    // The picture's layout: how long Graphviz, in its worker, takes on `dot` (in ms); whether a
-    // layout is under way; the time it is given (in ms) before the page goes on without it.
-    timeLayout: (dot) => site.picture.timeLayout(dot),
+    // The picture's layout: whether one is under way; the time it is given (in ms) before the
+    // page goes on without it.
     layingOut: () => site.picture.layout.pending !== null,
     setLayoutBudget(ms) {
       site.picture.layout.budget = ms;

@@ -631,11 +631,6 @@
 
   Object.assign(picture, {
     draw, note, drawEntered, showOrder, labelAbove, markEdge, ring, cancel, layout,
-    // For the layout benchmark: `dot` laid out in the worker, in ms.
-    timeLayout(dot) {
-      const started = performance.now();
-      return layOut(dot).then(() => performance.now() - started);
-    },
   });
   site.picture = picture;
 })();
