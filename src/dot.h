@@ -18,8 +18,8 @@
 // left is one pointing backwards.
 class Picture {
  public:
-  // The ranks that the edges of a layout in one line may cross in all (a few tenths of a second
-  // of Graphviz's time); past it, columns.
+  // The ranks that the edges of a layout in one line may cross in all (about a tenth of a second
+  // of Graphviz's time, measured by bench/layout_bench.py); past it, columns.
   static const std::size_t SPAN_IN_ONE_LINE = 1000;
 
   // `_backEdges`: the back edges the search met, the first few named.
