@@ -281,14 +281,16 @@ its bytes (its ratio to that floor is `*_kahn_ratio` above).
        figure["random_dag_growth_ratio"], figure["random_cyclic_growth_ratio"],
        figure["random_dag_search_growth_ratio"], figure["random_cyclic_search_growth_ratio"],
        walk_files)
-    # The web page's figures come from its browser test, not from this run: kept as they stand.
+    # The web page's figures come from its browser test, and the picture's layout from
+    # bench/layout_bench.py, not from this run: kept as they stand.
     page = os.path.join(docs, "benchmarks.md")
     if os.path.exists(page):
         with open(page) as f:
             earlier = f.read()
-        kept = re.search(r"^## The web page\n.*?(?=^## |\Z)", earlier, re.M | re.S)
-        if kept:
-            text += "\n" + kept.group(0).rstrip("\n") + "\n"
+        for heading in ("The web page", "The picture's layout"):
+            kept = re.search(r"^## %s\n.*?(?=^## |\Z)" % re.escape(heading), earlier, re.M | re.S)
+            if kept:
+                text += "\n" + kept.group(0).rstrip("\n") + "\n"
     with open(page, "w") as f:
         f.write(text)
     print("wrote %s and %s" % (os.path.join(docs, "benchmarks.md"), plot))

@@ -7,6 +7,9 @@
 #
 #   bench/run_all.sh            full sizes (several minutes)
 #   bench/run_all.sh --smoke    every benchmark once at a small size; writes no docs
+#
+# The picture's layout (bench/layout_bench.py, native and in the web page) is run apart: see
+# docs/benchmarks.md.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BENCH_BUILD:-$root/build-bench}
@@ -52,7 +55,14 @@ if $smoke; then
   "$build/bench/explain_bench" 1000 5000 1 "$results/explanation.txt"
   "$build/bench/kahn_bench" 1000 5000 1 "$results/kahn-block.txt"
   python3 "$root/bench/walk_file_bench.py" "$build/toposort" --sizes 1 --runs 1
-  echo "benchmarks ran (smoke sizes; timing not judged)"
+  # The picture's layout, natively, in one line and in columns: the printed order kept, and
+  # 100 vertices within 1 s.
+  if command -v dot >/dev/null; then
+    python3 "$root/bench/layout_bench.py" "$build/toposort" --sizes 30x60,100x300 --runs 1 --limit 1
+  else
+    echo "layout benchmark left out: it needs Graphviz (graphviz)"
+  fi
+  echo "benchmarks ran (smoke sizes; timing not judged but for the layout's 1 s)"
   exit 0
 fi
 

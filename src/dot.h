@@ -1,6 +1,8 @@
 #ifndef TOPOSORT_DOT_H
 #define TOPOSORT_DOT_H
 
+#include <algorithm>
+#include <cstddef>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,9 +14,14 @@
 // The graph as Graphviz DOT: every vertex with its place in the printed order under its id,
 // inside its own circle, the roots of the search in double circles, every edge styled by its
 // class, each cycle that --explain names in red, and the vertices laid out left to right in the
-// printed order, so that an edge pointing left is one pointing backwards.
+// printed order (past a size, in columns left to right in the order), so that an edge pointing
+// left is one pointing backwards.
 class Picture {
  public:
+  // The ranks that the edges of a layout in one line may cross in all (about a tenth of a second
+  // of Graphviz's time, measured by bench/layout_bench.py); past it, columns.
+  static const std::size_t SPAN_IN_ONE_LINE = 1000;
+
   // `_backEdges`: the back edges the search met, the first few named.
   Picture(Graph* _g, const SearchStory& _story, const SearchRecord& _record,
           const std::vector<int>& _printed, const SearchStory::BackEdges& _backEdges)
@@ -39,11 +46,38 @@ class Picture {
         enteredOnCycle[v] = 1;
       }
     }
+    // Laid out in one line, every edge crosses one rank of the layout for each vertex between
+    // its ends, and Graphviz's time grows with the ranks crossed: past SPAN_IN_ONE_LINE the
+    // vertices go in columns of about the square root of their number, the first ones in the
+    // order in the first column and so on, so that an edge crosses a column's length fewer.
+    std::vector<std::size_t> place(static_cast<std::size_t>(n), 0);
+    for (std::size_t i = 0; i < printed.size(); ++i) {
+      place[static_cast<std::size_t>(printed[i])] = i;
+    }
+    std::size_t span = 0;
+    for (int u = 0; u < n; ++u) {
+      for (const Node* e = g->getAdjVertices(u); e != nullptr; e = e->next) {
+        std::size_t a = place[static_cast<std::size_t>(u)];
+        std::size_t b = place[static_cast<std::size_t>(e->id)];
+        span += a < b ? b - a : a - b;
+      }
+    }
+    std::size_t column = printed.size();
+    if (span > SPAN_IN_ONE_LINE) {
+      column = 1;
+      while (column * column < printed.size()) {
+        ++column;
+      }
+    }
+    bool inColumns = column < printed.size();
     out << "// The graph entered, as toposort searched it: render with dot -Tpng.\n"
            "digraph toposort {\n"
            "  rankdir=LR; fontname=\"Helvetica\"; labelloc=t;\n"
-           "  label=\"Vertices left to right in the printed order, each with its place in it; "
-           "double circles: where a search started\";\n"
+           "  label=\""
+        << (inColumns ? "Vertices in columns left to right in the printed order, "
+                        "each with its place in it under its id"
+                      : "Vertices left to right in the printed order, each with its place in it")
+        << "; double circles: where a search started\";\n"
            "  node [shape=circle, fontname=\"Helvetica\", style=filled, fillcolor=\"#eef3fb\"];\n"
            "  edge [fontname=\"Helvetica\"];\n";
     for (std::size_t i = 0; i < printed.size(); ++i) {
@@ -52,9 +86,25 @@ class Picture {
           << ordinal(static_cast<int>(i) + 1) << '"'
           << (record.parent[v] == -1 ? ", peripheries=2" : "") << "];\n";
     }
-    // Invisible links from each vertex to the next in the order keep the order on one line.
-    for (std::size_t i = 1; i < printed.size(); ++i) {
-      out << "  " << printed[i - 1] << " -> " << printed[i] << " [style=invis, weight=10];\n";
+    if (!inColumns) {
+      // Invisible links from each vertex to the next in the order keep the order on one line.
+      for (std::size_t i = 1; i < printed.size(); ++i) {
+        out << "  " << printed[i - 1] << " -> " << printed[i] << " [style=invis, weight=10];\n";
+      }
+    } else {
+      // Each column a rank, its vertices placed by the layout (each says its place), and the
+      // first of each column linked to the first of the next.
+      for (std::size_t top = 0; top < printed.size(); top += column) {
+        out << "  { rank=same;";
+        for (std::size_t i = top; i < std::min(top + column, printed.size()); ++i) {
+          out << ' ' << printed[i] << ';';
+        }
+        out << " }\n";
+        if (top > 0) {
+          out << "  " << printed[top - column] << " -> " << printed[top]
+              << " [style=invis, weight=10];\n";
+        }
+      }
     }
     for (int u = 0; u < n; ++u) {
       for (const Node* e = g->getAdjVertices(u); e != nullptr; e = e->next) {
@@ -72,16 +122,21 @@ class Picture {
            "    node [shape=point, width=0.05, style=solid];\n";
     static const SearchStory::EdgeClass classes[] = {SearchStory::tree, SearchStory::back,
                                                      SearchStory::forward, SearchStory::cross};
+    // Each entry's name the text of its first end, not a label of its line: a label on any
+    // edge doubles every rank of the layout, and Graphviz's time with them. (weight: the line
+    // level with its name)
     for (SearchStory::EdgeClass c : classes) {
       const char* name = SearchStory::name(c);
-      out << "    legend_" << name << "_from -> legend_" << name
-          << "_to [class=\"legend\", label=\"" << name << "\", fontsize=10, " << style(c, false)
-          << "];\n";
+      out << "    legend_" << name << "_from [shape=plaintext, label=\"" << name
+          << "\", fontsize=10];\n"
+          << "    legend_" << name << "_from -> legend_" << name
+          << "_to [class=\"legend\", weight=10, " << style(c, false) << "];\n";
     }
     for (std::size_t i = 0; i < backEdges.named.size(); ++i) {
       std::string id = i == 0 ? "legend_cycle" : "legend_cycle" + std::to_string(i + 1);
-      out << "    " << id << "_from -> " << id << "_to [class=\"legend\", label=\"cycle "
-          << story.cycleName(backEdges.named[i]) << "\", fontsize=10, "
+      out << "    " << id << "_from [shape=plaintext, label=\"cycle "
+          << story.cycleName(backEdges.named[i]) << "\", fontsize=10];\n"
+          << "    " << id << "_from -> " << id << "_to [class=\"legend\", weight=10, "
           << style(SearchStory::tree, true) << "];\n";
     }
     // The entries stacked from the top in this order, whatever order the layout would find:

@@ -19,7 +19,8 @@ same at a phone's width to web-phone.png beside each. --axe names axe-core's axe
 accessibility checks inject into the page; --part runs only the named part of the checks of what
 the page teaches (options, layout, walk, kahn, practice, focus, truth: the picture at every step,
 phone: a 30-vertex walk at 390 px, whose screenshots phone-walk-step-N.png go to DIR, rest: focus,
-cut links, the SVG as drawn, Kahn's end, the guide; axe). --native names the program
+cut links, the SVG as drawn, Kahn's end, the guide; axe; freeze: a line typed while a large
+picture is laid out). --native names the program
 built for this machine, whose output the examples and downloads must equal. Both default to
 those of the build folder that holds SITE (build-web/tests/native/toposort, and axe-core in
 build-web/web/npm).
@@ -546,7 +547,9 @@ def link_checks(page, checks, origin):
             page.requests()
             page.open()
             served = whole()
-            if not all(u.startswith((origin, "data:")) for u in page.requests()):
+            # (the picture's worker comes from a Blob the page made: memory, not the network)
+            if not all(u.startswith((origin, "data:", "blob:" + origin.rstrip("/")))
+                       for u in page.requests()):
                 served = "a request left the web server's folder"
         page.url = url
         checks.check(after == before and (served is None or served == before[0]),
@@ -1936,6 +1939,81 @@ def paste_timings(page, vertices=300, lines=500):
     return elapsed, alone, changes
 
 
+def random_pairs_session(vertices, pairs, seed, end=True):
+    r = random.Random("%d/%d/%d" % (vertices, pairs, seed))
+    lines = [str(vertices)] + ["%d %d" % (r.randrange(vertices), r.randrange(vertices))
+                               for _ in range(pairs)] + (["-1 -1"] if end else [])
+    return "\n".join(lines) + "\n"
+
+
+def freeze_checks(page, checks):
+    """A graph of 200 vertices and 600 random pairs pasted, and a line typed while its picture
+    is laid out: answered within 100 ms, the layout still under way, and the page's own thread
+    never held up for 100 ms meanwhile (a beat every 10 ms: the longest time between two, since
+    the picture was asked for; a key's time comes from the page, which can't tell a key that
+    waited behind a frozen thread). Then a picture that takes longer than the page gives it:
+    said so, and the walks go on without it."""
+    page.open()
+    page.js("""window.beats = {last: performance.now(), worst: 0};
+        setInterval(() => {
+          const now = performance.now();
+          beats.worst = Math.max(beats.worst, now - beats.last);
+          beats.last = now;
+        }, 10);""")
+    page.js("""const data = new DataTransfer();
+        data.setData('text/plain', arguments[0]);
+        document.getElementById('line').dispatchEvent(new ClipboardEvent('paste',
+            {clipboardData: data, bubbles: true, cancelable: true}));""",
+            random_pairs_session(200, 600, 1, end=False))
+    page.wait_for("document.getElementById('terminal').textContent"
+                  ".split('Adjacencies: All Vertices').length - 1 === 600", timeout=60)
+    page.js("beats.worst = 0; beats.last = performance.now();")
+    hooked = page.js("return typeof toposortPage.layingOut === 'function';")
+    if hooked:
+        page.wait_for("toposortPage.layingOut()", timeout=20)
+    else:
+        time.sleep(0.5)  # a page without the hook: its picture is on its way
+    before = page.js("return toposortPage.timings.answers.length;")
+    page.element("line").send_keys("3 4" + Keys.ENTER)
+    end = time.monotonic() + 30
+    answer = None
+    while time.monotonic() < end:
+        answers = page.js("return toposortPage.timings.answers;")
+        if len(answers) > before:
+            answer = answers[-1]
+            break
+        time.sleep(0.02)
+    still = hooked and page.js("return toposortPage.layingOut();")
+    held = page.js("return Math.max(beats.worst, performance.now() - beats.last);")
+    checks.check(answer is not None and answer < 100 and held < 100 and still,
+                 "a line typed while the picture of 200 vertices and 600 pairs is laid out: "
+                 "answered in %s, the page's thread held up for at most %.0f ms, the layout %s"
+                 % ("no time within 30 s" if answer is None else "%.1f ms" % answer, held,
+                    "still under way" if still else "not under way (or not known to be)"))
+    # The time budget, made short: the picture of the order is given up, the rest goes on.
+    page.open()
+    page.js("toposortPage.setLayoutBudget(300);")
+    paste(page, random_pairs_session(200, 600, 1))
+    note = page.js("return document.getElementById('graph-note').textContent;")
+    steps = page.js("return toposortPage.walkSteps();")
+    drawn = page.js("return document.querySelectorAll('#graph svg').length;")
+    lines = []
+    for _ in range(3):
+        page.element("walk-next").click()
+        lines.append(page.js("return document.getElementById('walk-line').textContent;"))
+    page.js("document.getElementById('walk-algorithm-kahn').click();")
+    page.element("walk-next").click()
+    kahn = page.js("return document.getElementById('walk-line').textContent;")
+    checks.check("too big to lay out in time" in note and not drawn and steps
+                 and len(set(lines)) == 3 and all(lines) and kahn and kahn not in lines
+                 and page.status() is not None,
+                 "a picture past the time budget (300 ms): the page says so (%r), draws none, "
+                 "and the pane, the walk (%d steps) and Kahn's walk go on" % (
+                     note, len(steps or [])),
+                 "walk lines %r, Kahn's %r, drawn %r" % (lines, kahn, drawn))
+    page.js("toposortPage.setLayoutBudget(15000);")
+
+
 def serve(folder):
     handler = lambda *a: http.server.SimpleHTTPRequestHandler(*a, directory=folder)  # noqa: E731
     http.server.SimpleHTTPRequestHandler.log_message = lambda *a: None
@@ -2060,6 +2138,7 @@ PARTS = {
     "phone": ("a 30-vertex walk on a phone", None),
     "rest": ("focus, links, the SVG, Kahn's end, the guide", None),
     "axe": ("axe-core", None),
+    "freeze": ("the page while a picture is laid out", freeze_checks),
 }
 
 

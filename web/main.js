@@ -49,6 +49,12 @@
     walkTo(position) {
       site.walk.walkTo(position);
     },
+    // The picture's layout: whether one is under way; the time it is given (in ms) before the
+    // page goes on without it.
+    layingOut: () => site.picture.layout.pending !== null,
+    setLayoutBudget(ms) {
+      site.picture.layout.budget = ms;
+    },
   };
 
   $("line").focus();

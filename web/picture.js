@@ -15,7 +15,11 @@
   const SVG = "http://www.w3.org/2000/svg";
 
   const picture = {
-    busy: false,
+    drawing: false,  // a drawing under way
+    ownRuns: 0,      // runs of the program for the picture under way
+    get busy() {
+      return this.drawing || this.ownRuns > 0;
+    },
     request: null,  // {dot, then, generation}: the latest picture asked for
     nodes: new Map(),  // the drawn vertices' <g> by id
     edges: new Map(),  // the drawn edges' <g> by "u->v"
@@ -28,6 +32,7 @@
       this.request = null;
       this.zoom = 1;
       this.fit = false;
+      stopLayout(false);
       site.walk.clear();
       $("graph").replaceChildren();
       $("graph-note").textContent = "";
@@ -40,8 +45,17 @@
   // The program's --dot file, drawn with its title and its legend of edge classes taken out of
   // the drawing and shown as the page's text beside it: text that wraps and stays readable at
   // any width, where in the drawing it would set the picture's width and shrink with it.
+  function attributes(list) {
+    const attrs = {};
+    for (const a of list.matchAll(/(\w+)=("(?:[^"\\]|\\.)*"|[^,\s]+)/g)) {
+      attrs[a[1]] = a[2].replace(/^"|"$/g, "");
+    }
+    return attrs;
+  }
+
   function splitDot(dot) {
     let caption = null;
+    const names = new Map();
     const legend = [];
     const lines = [];
     let inLegend = false;
@@ -52,12 +66,10 @@
       } else if (inLegend) {
         if (/^\s*\}\s*$/.test(line)) {
           inLegend = false;
-        } else if ((m = /^\s*legend_\w+ -> legend_\w+ \[(.*)\];$/.exec(line))) {
-          const attrs = {};
-          for (const a of m[1].matchAll(/(\w+)=("(?:[^"\\]|\\.)*"|[^,\s]+)/g)) {
-            attrs[a[1]] = a[2].replace(/^"|"$/g, "");
-          }
-          legend.push(attrs);
+        } else if ((m = /^\s*(legend_\w+)_from \[(.*)\];$/.exec(line))) {
+          names.set(m[1], attributes(m[2]).label);  // an entry's name: the text at its start
+        } else if ((m = /^\s*(legend_\w+)_from -> legend_\w+ \[(.*)\];$/.exec(line))) {
+          legend.push(Object.assign(attributes(m[2]), { label: names.get(m[1]) }));
         }
       } else if (caption === null && (m = /^\s*label="((?:[^"\\]|\\.)*)";\s*$/.exec(line))) {
         caption = m[1].replace(/\\(.)/g, "$1");
@@ -154,45 +166,164 @@
     }
   }
 
-  let vizInstance = null;
-  function viz() {
-    if (!vizInstance) {
-      vizInstance = new Promise((resolve, reject) => {
-        const go = () => Viz.instance().then(resolve, reject);
-        if (window.Viz) {
-          go();
-        } else {
-          window.addEventListener("load", go, { once: true });
-        }
+  // ---- the layout: Graphviz in a worker, loaded with the first picture ----
+
+  // A layout that takes longer than this is given up, and the page goes on without the picture.
+  const LAYOUT_BUDGET_MS = 15000;
+  const layout = {
+    budget: LAYOUT_BUDGET_MS,
+    url: null,      // a promise of the worker's script, as a Blob URL
+    worker: null,
+    pending: null,  // {id, resolve, reject, timer}: the layout under way
+    ids: 0,
+  };
+
+  // The worker's script comes as a string in a script of the site (a page opened from file://
+  // can start a worker from a Blob, not from a file).
+  function workerUrl() {
+    if (!layout.url) {
+      layout.url = new Promise((resolve, reject) => {
+        const script = document.createElement("script");
+        script.src = "layout-worker-source.js";
+        script.onload = () => {
+          const blob = new Blob([site.layoutWorkerSource], { type: "text/javascript" });
+          delete site.layoutWorkerSource;
+          resolve(URL.createObjectURL(blob));
+        };
+        script.onerror = () => {
+          layout.url = null;
+          reject(new Error("Graphviz could not be loaded"));
+        };
+        document.head.appendChild(script);
       });
     }
-    return vizInstance;
+    return layout.url;
+  }
+
+  class LayoutStopped extends Error {
+    constructor(tooLong) {
+      super(tooLong ? "too long" : "cancelled");
+      this.tooLong = tooLong;
+    }
+  }
+
+  // The layout under way, if any, stopped: its worker is ended (Graphviz can't be interrupted
+  // otherwise), and the next layout starts a new one.
+  function stopLayout(tooLong) {
+    const pending = layout.pending;
+    if (layout.worker) {
+      layout.worker.terminate();
+      layout.worker = null;
+    }
+    if (pending) {
+      layout.pending = null;
+      clearTimeout(pending.timer);
+      pending.reject(new LayoutStopped(tooLong));
+    }
+  }
+
+  // The SVG text of Graphviz's drawing of `dot`, made in the worker within the budget.
+  async function layOut(dot) {
+    const url = await workerUrl();
+    if (!layout.worker) {
+      const worker = new Worker(url);
+      worker.onmessage = (event) => {
+        const pending = layout.pending;
+        if (pending && event.data.id === pending.id) {
+          layout.pending = null;
+          clearTimeout(pending.timer);
+          if (event.data.error !== undefined) {
+            pending.reject(new Error(event.data.error));
+          } else {
+            pending.resolve(event.data.svg);
+          }
+        }
+      };
+      worker.onerror = (event) => {
+        event.preventDefault();
+        const pending = layout.pending;
+        if (layout.worker === worker) {
+          worker.terminate();
+          layout.worker = null;
+        }
+        if (pending) {
+          layout.pending = null;
+          clearTimeout(pending.timer);
+          pending.reject(new Error(event.message || "the worker failed"));
+        }
+      };
+      layout.worker = worker;
+    }
+    return new Promise((resolve, reject) => {
+      const id = ++layout.ids;
+      layout.pending = {
+        id, resolve, reject, timer: setTimeout(() => stopLayout(true), layout.budget),
+      };
+      layout.worker.postMessage({ id, dot });
+    });
+  }
+
+  // A new session: the layout of the one before isn't wanted any more.
+  function cancel() {
+    picture.request = null;
+    stopLayout(false);
   }
 
   function note(text) {
     $("graph-note").textContent = text;
   }
 
-  // Draws `dot`; `then` runs once it is on the screen. `words` is the picture's text alternative
-  // (a function of the drawing).
-  function draw(dot, then, words) {
-    picture.request = { dot, then, words, generation: session.generation };
-    if (picture.busy) {
+  // No picture: what an earlier one left, taken away.
+  function withoutPicture() {
+    $("graph").replaceChildren();
+    picture.nodes = new Map();
+    picture.edges = new Map();
+    $("graph-caption").hidden = true;
+    $("legend").hidden = true;
+    fitPicture();
+  }
+
+  // Draws `dot`; `then` runs once it is on the screen, and `without`, if given, when no picture
+  // could be drawn. `words` is the picture's text alternative (a function of the drawing).
+  // `replaces`: the layout under way, if any, is of a picture not wanted any more.
+  function draw(dot, then, words, without, replaces) {
+    picture.request = { dot, then, words, without, generation: session.generation };
+    if (picture.drawing) {
+      if (replaces) {
+        stopLayout(false);
+      }
       return;  // the drawing under way picks up the latest request when it is done
     }
-    picture.busy = true;
+    picture.drawing = true;
     // After the terminal's answer is on the screen: the answer first, then the picture.
     afterPaint(async () => {
       try {
         while (picture.request) {
           const request = picture.request;
           picture.request = null;
-          const graphviz = await viz();
+          const started = performance.now();
+          let text;
+          try {
+            text = await layOut(request.dot);
+          } catch (e) {
+            if (request.generation !== session.generation ||
+                (e instanceof LayoutStopped && !e.tooLong)) {
+              continue;  // cancelled: a newer request, if any, comes next
+            }
+            withoutPicture();
+            note(e instanceof LayoutStopped
+              ? "This picture is too big to lay out in time (" + layout.budget / 1000 +
+                " s): the page goes on without it."
+              : "The picture could not be drawn: " + e.message);
+            if (request.without) {
+              request.without();
+            }
+            continue;
+          }
           if (request.generation !== session.generation) {
             continue;
           }
-          const started = performance.now();
-          const svg = graphviz.renderSVGElement(request.dot);
+          const svg = new DOMParser().parseFromString(text, "image/svg+xml").documentElement;
           svg.setAttribute("role", "img");
           picture.moved = false;
           $("graph").replaceChildren(svg);
@@ -207,7 +338,7 @@
       } catch (e) {
         note("The picture could not be drawn: " + e);
       } finally {
-        picture.busy = false;
+        picture.drawing = false;
         settleIdle();
       }
     });
@@ -666,13 +797,13 @@
       return;
     }
     const generation = session.generation;
-    picture.busy = true;
+    picture.ownRuns++;
     let own;
     try {
       own = await site.runProgram(["--explain", "--kahn", "--dot=" + PICTURE_FILE], session.input,
                                   true);
     } finally {
-      picture.busy = false;
+      picture.ownRuns--;
     }
     if (generation !== session.generation) {
       settleIdle();
@@ -695,8 +826,8 @@
       return;
     }
     note(
-      "The graph as toposort searched it (its --dot picture): vertices left to right in the " +
-        "printed order. Step through the search below.",
+      "The graph as toposort searched it (its --dot picture), laid out as its title says. " +
+        "Step through the search below.",
     );
     const parts = splitDot(decoder.decode(dotBytes));
     draw(parts.dot, () => {
@@ -708,12 +839,12 @@
       placeLetters();
       fitPicture();
       site.walk.start(walks);
-    }, () => describe("The graph as toposort searched it"));
+    }, () => describe("The graph as toposort searched it"), () => site.walk.start(walks), true);
   }
 
   Object.assign(picture, {
     draw, note, drawEntered, showOrder, labelAbove, markEdge, ring, follow, describe, placeLabel,
-    chooseCycle, showCycles, fitPicture,
+    chooseCycle, showCycles, fitPicture, cancel, layout,
   });
   site.picture = picture;
 })();

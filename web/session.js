@@ -130,6 +130,7 @@
   function start(chunks, ended) {
     $("command").textContent = command(currentArgs());
     session.generation++;
+    site.picture.cancel();  // a layout still under way is of the session before
     session.input = new Uint8Array(0);
     session.chunks = [];
     session.typed = [];

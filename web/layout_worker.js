@@ -1,0 +1,18 @@
+// The picture's layout, in a worker of its own (after Graphviz, @viz-js/viz, in the same
+// script): a graph of a few hundred vertices can keep Graphviz busy for seconds, and the page
+// must answer the next line meanwhile. Each message {id, dot} is answered {id, svg} or
+// {id, error}.
+"use strict";
+
+(() => {
+  const graphviz = Viz.instance();
+  self.onmessage = async (event) => {
+    const { id, dot } = event.data;
+    try {
+      const viz = await graphviz;
+      self.postMessage({ id, svg: viz.renderString(dot, { format: "svg" }) });
+    } catch (e) {
+      self.postMessage({ id, error: String(e && e.message ? e.message : e) });
+    }
+  };
+})();
