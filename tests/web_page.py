@@ -566,7 +566,8 @@ def link_checks(page, checks, origin):
                            ("in=3.0_1&color=red", "can't be read"),
                            ("in=" + "_" * limit, "more than the %d" % limit)):
         if not fragment.startswith("in=_"):  # (a whole link, with its check, that can't be read)
-            fragment += "&sum=" + page.js("return site.link.checkOf(arguments[0]);", fragment)
+            fragment = ("sum=" + page.js("return site.link.checkOf(arguments[0]);", fragment)
+                        + "&" + fragment)
         page.url = url + "#" + fragment
         page.driver.get("about:blank")
         page.open()
@@ -1798,10 +1799,17 @@ def rest_checks(page, checks, folder):
     page.element("walk-algorithm-depth-first").click()
     page.idle()
 
-    # A link cut short, or its options cut off, is said to be cut and not replayed.
+    # A link cut short (its input, its options, its check), or changed, is said to be cut and
+    # not replayed; an older link, made before links had a check, is replayed and said to be one.
     url = page.url
-    for fragment in ("in=7.0_1.1_2.0_3.3_2.4_3.4_5.5", "in=3.0_1.1_2.-1_-1.&end&explain",
-                     "%s&sum=%s" % ("in=3.0_1.", "9-00000000")):
+
+    def whole(text):
+        return "sum=" + page.js("return site.link.checkOf(arguments[0]);", text) + "&" + text
+
+    long_one = whole("in=7.0_1.1_2.0_3.3_2.4_3.4_5.5_6.6_4")
+    ended = whole("in=3.0_1.1_2.-1_-1.&end&explain")
+    for fragment in (long_one[:long_one.index("4_5.5") + 5], ended[:ended.index("&explain")],
+                     long_one[:6], long_one.replace("0_3", "0_2"), "sum=9-00000000&in=3.0_1."):
         page.url = url + "#" + fragment
         driver.get("about:blank")
         page.open()
@@ -1809,6 +1817,12 @@ def rest_checks(page, checks, folder):
         checks.check("cut short" in note and page.js("return site.session.input.length;") == 0,
                      "a link cut short or changed (#%s) is said so, and not replayed: %r"
                      % (fragment, note))
+    page.url = url + "#in=3.0_1.1_2.-1_-1.&end"
+    driver.get("about:blank")
+    page.open()
+    note = page.element("keep-note").text
+    checks.check("no check" in note and page.js("return site.session.input.length;") > 0,
+                 "an older link without a check is replayed and said to have none: %r" % note)
     page.url = url
 
     # The picture downloaded as it is drawn: its fill and fonts without the page's style sheet.

@@ -47,12 +47,13 @@
     return text.length + "-" + hash.toString(16).padStart(8, "0");
   }
 
-  // The fragment for the session as it stands: "in=" the input, then "end" if it ended,
-  // "explain", "kahn" and "check=" the order applied if those options are on, and last "sum="
-  // the check of all that.
+  // The fragment for the session as it stands: first "sum=" the check of all that follows, then
+  // "in=" the input, "end" if it ended, and "explain", "kahn" and "check=" the order applied if
+  // those options are on. The check comes first so that a link cut short anywhere still starts
+  // with it, and a link without one is told to be an older link, made before links had it.
   function fragment() {
     const text = fields();
-    return text + "&sum=" + checkOf(text);
+    return "sum=" + checkOf(text) + "&" + text;
   }
 
   function fields() {
@@ -84,14 +85,19 @@
     }
     const broken = { error: "This link can't be read (it may have been cut short or changed), " +
       "so the page starts afresh." };
-    const at = text.lastIndexOf("&sum=");
-    if (at < 0 || checkOf(text.slice(0, at)) !== text.slice(at + "&sum=".length)) {
-      return { error: "This link has been cut short or changed (its check at the end " +
-        (at < 0 ? "is missing" : "doesn't match") + "), so its session was not replayed: the " +
-        "page starts afresh. Ask for the whole link." };
+    let body = text;
+    let older = true;
+    if (text.startsWith("sum=")) {
+      const at = text.indexOf("&");
+      body = at < 0 ? "" : text.slice(at + 1);
+      if (at < 0 || checkOf(body) !== text.slice("sum=".length, at)) {
+        return { error: "This link has been cut short or changed (its check doesn't match), so " +
+          "its session was not replayed: the page starts afresh. Ask for the whole link." };
+      }
+      older = false;
     }
-    const link = { input: null, ended: false, explain: false, kahn: false, check: null };
-    for (const part of text.slice(0, at).split("&")) {
+    const link = { input: null, ended: false, explain: false, kahn: false, check: null, older };
+    for (const part of body.split("&")) {
       const [key, value] = part.split(/=(.*)/s);
       if (key === "in" && value !== undefined && link.input === null) {
         link.input = decodeBytes(value);
@@ -144,7 +150,9 @@
     $("opt-check-order").value = link.check === null ? "" : link.check;
     session.checkOrder = link.check === null ? "" : link.check.trim();
     session.argsOverride = null;
-    note("The session of the link, replayed.");
+    note(link.older ? "The session of the link, replayed. The link has no check (it was made " +
+      "before the page's links had one), so whether it was cut short can't be told."
+      : "The session of the link, replayed.");
     return site.start(chunksOf(link.input), link.ended);
   }
 
