@@ -145,6 +145,26 @@ def run(command, data, timeout, output_limit, cwd=None, env=None, ignore_output_
 
 # Resource limits of every run of a case, and of a build (a compiler needs more).
 RUN_LIMITS = {"as": 1 << 30, "nproc": 64, "nofile": 64, "core": 0}
+
+
+def built_with_address_sanitizer(path):
+    """Whether path is a program built with AddressSanitizer. Its shadow memory reserves
+    terabytes of address space at start, so no limit on the address space lets it run: its
+    memory is bounded by the sanitizer's own limit on its resident size instead."""
+    try:
+        with open(path, "rb") as f:
+            return f.read(4) == b"\x7fELF" and b"__asan_init" in f.read()
+    except OSError:
+        return False
+
+
+def address_sanitizer_limits(limits):
+    """limits for a program built with AddressSanitizer, and the environment that bounds its
+    memory as the address-space limit bounds the others'."""
+    limits = dict(limits)
+    size = limits.pop("as", RUN_LIMITS["as"])
+    return limits, {"ASAN_OPTIONS": "hard_rss_limit_mb=%d:allocator_may_return_null=1"
+                    % (size >> 20)}
 BUILD_LIMITS = {"as": 4 << 30, "nproc": 256, "nofile": 1024, "core": 0, "cpu": 600,
                 "fsize": 1 << 30}
 # The unprivileged users that a root kit runs programs as: one for each run at a time, so that
@@ -267,7 +287,7 @@ class Sandbox:
         return args + ["--"]
 
     def run(self, command, data, timeout, output_limit, folder, limits=None, writable=False,
-            ignore_output_limit=False):
+            ignore_output_limit=False, extra_env=None):
         """running.run of command (a program inside folder, a snapshot) confined, in a scratch
         folder of its own; a build (writable) runs in folder itself."""
         if stopping.is_set():
@@ -282,6 +302,7 @@ class Sandbox:
             os.chmod(scratch, 0o711)
         env = {"PATH": "/usr/local/bin:/usr/bin:/bin", "HOME": scratch, "TMPDIR": scratch,
                "LANG": "C.UTF-8"}
+        env.update(extra_env or {})
         inner = self._prlimit(limits, timeout)
         if uid is not None:
             inner += ["setpriv", "--reuid=%d" % uid, "--regid=%d" % uid, "--clear-groups",
