@@ -560,20 +560,20 @@ def link_checks(page, checks, origin):
                      "before %r\nafter %r\nserved %r" % (before[1:], after[1:], served))
         page.js("document.getElementById('opt-explain').checked = false;"
                 "document.getElementById('opt-kahn').checked = false;")
-    limit = page.js("return site.link.LIMIT;")
+    limit = page.js("return toposortPage.linkLimit;")
     fresh = "How many nodes do you want in your graph(ex: 3)? "
     for fragment, want in (("in=3.0_1.%ZZ", "can't be read"),
                            ("in=3.0_1&color=red", "can't be read"),
                            ("in=" + "_" * limit, "more than the %d" % limit)):
         if not fragment.startswith("in=_"):  # (a whole link, with its check, that can't be read)
-            fragment = ("sum=" + page.js("return site.link.checkOf(arguments[0]);", fragment)
+            fragment = ("sum=" + page.js("return toposortPage.linkCheckOf(arguments[0]);", fragment)
                         + "&" + fragment)
         page.url = url + "#" + fragment
         page.driver.get("about:blank")
         page.open()
         note = page.element("keep-note").text
         checks.check(want in note and page.state() == "waiting" and page.pane().endswith(fresh)
-                     and page.js("return site.session.input.length;") == 0,
+                     and page.js("return toposortPage.inputLength();") == 0,
                      "a link %s: %r, and the page starts afresh" % (
                          "over the limit" if "limit" in want or "more" in want else
                          "that can't be read (#%s)" % fragment, note))
@@ -1804,7 +1804,7 @@ def rest_checks(page, checks, folder):
     url = page.url
 
     def whole(text):
-        return "sum=" + page.js("return site.link.checkOf(arguments[0]);", text) + "&" + text
+        return "sum=" + page.js("return toposortPage.linkCheckOf(arguments[0]);", text) + "&" + text
 
     long_one = whole("in=7.0_1.1_2.0_3.3_2.4_3.4_5.5_6.6_4")
     ended = whole("in=3.0_1.1_2.-1_-1.&end&explain")
@@ -1814,14 +1814,14 @@ def rest_checks(page, checks, folder):
         driver.get("about:blank")
         page.open()
         note = page.element("keep-note").text
-        checks.check("cut short" in note and page.js("return site.session.input.length;") == 0,
+        checks.check("cut short" in note and page.js("return toposortPage.inputLength();") == 0,
                      "a link cut short or changed (#%s) is said so, and not replayed: %r"
                      % (fragment, note))
     page.url = url + "#in=3.0_1.1_2.-1_-1.&end"
     driver.get("about:blank")
     page.open()
     note = page.element("keep-note").text
-    checks.check("no check" in note and page.js("return site.session.input.length;") > 0,
+    checks.check("no check" in note and page.js("return toposortPage.inputLength();") > 0,
                  "an older link without a check is replayed and said to have none: %r" % note)
     page.url = url
 
