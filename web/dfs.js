@@ -74,52 +74,23 @@ function show(walked, position) {
     }
   }
   const current = position > 0 ? walked.steps[position - 1] : null;
-  const svg = $("graph").querySelector("svg");
-  if (svg) {
-    svg.classList.add("walking");
-    svg.classList.toggle("practising", walk.locked);
-  }
-  for (const [name, g] of picture.nodes) {
-    g.classList.remove("walk-new", "walk-open", "walk-done", "walk-current");
-    g.classList.add("walk-" + (state.get(name) || "new"));
-    if (current && current.kind !== "edge" && current.vertex === name) {
-      g.classList.add("walk-current");
-    }
-    picture.labelAbove(name, times.get(name) || "");
+  walk.paint({
     // A vertex's place in the order is known once it is finished, and not before.
-    picture.placeLabel(name, state.get(name) === "done" ? null : "");
-  }
-  picture.ring(current && current.kind !== "edge" ? current.vertex : null);
-  for (const [name, g] of picture.edges) {
-    g.classList.remove("walk-unseen", "walk-current");
-    if (!seen.has(name)) {
-      g.classList.add("walk-unseen");
-    }
-    if (current && current.kind === "edge" && current.from + "->" + current.to === name) {
-      g.classList.add("walk-current");
-    }
-    picture.markEdge(name, seen.has(name) ? LETTER[seen.get(name)] : "");
-  }
-  showCycles(walked, seen, current);
-  if (svg) {
-    svg.setAttribute("aria-label", picture.describe("The graph as toposort searched it"));
-  }
-  picture.follow(current === null ? null : current.kind === "edge"
-    ? picture.edges.get(current.from + "->" + current.to) : picture.nodes.get(current.vertex));
-  const panel = $("walk-state");
-  if (!$("walk-path")) {
-    panel.replaceChildren();
-    for (const id of ["walk-path", "walk-order"]) {
-      const p = document.createElement("p");
-      p.id = id;
-      panel.appendChild(p);
-    }
-  }
-  $("walk-path").textContent =
-    "Path (the stack, bottom first): " + (path.length ? path.join(" \u2192 ") : "empty");
-  $("walk-order").textContent =
-    "Order so far (each finished vertex to the front): " +
-    (order.length ? order.join(", ") : "none yet");
+    vertex: (name) => ({ state: state.get(name) || "new", above: times.get(name) || "",
+                         place: state.get(name) === "done" ? null : "" }),
+    edge: (name) => ({ unseen: !seen.has(name),
+                       letter: seen.has(name) ? LETTER[seen.get(name)] : "" }),
+    current: current === null ? null : current.kind === "edge"
+      ? { edge: current.from + "->" + current.to } : { vertex: current.vertex },
+    cycles: () => showCycles(walked, seen, current),
+    lines: [
+      ["walk-path", "Path (the stack, bottom first): " +
+        (path.length ? path.join(" \u2192 ") : "empty")],
+      ["walk-order", "Order so far (each finished vertex to the front): " +
+        (order.length ? order.join(", ") : "none yet")],
+    ],
+    practising: walk.locked,
+  });
 }
 
 // The cycles found so far: a cycle is found when the search looks along its back edge, the
@@ -178,15 +149,9 @@ function note(walked, position) {
     "; the one chosen in the legend is drawn in red.";
 }
 
-function span(cls, text) {
-  const s = document.createElement("span");
-  s.className = "key " + cls;
-  s.textContent = text;
-  return s;
-}
-
 // What the picture shows, beside the step's keys.
 function key() {
+  const span = walk.keySpan;
   return ["Vertices: ", span("key-new", "not entered yet"), " ", span("key-open", "on the path"),
     " ", span("key-done", "finished"), ", each with its times (d, then d/f), and its place " +
     "in the order once it is finished; " +

@@ -101,58 +101,32 @@ function show(walked, position) {
   const current = position > 0 ? walked.steps[position - 1] : null;
   const vertex = current && (current.kind === "take" || current.kind === "indegree")
     ? current.vertex : null;
-  const svg = $("graph").querySelector("svg");
-  if (svg) {
-    svg.classList.add("walking");
-  }
-  for (const [name, g] of picture.nodes) {
-    g.classList.remove("walk-new", "walk-open", "walk-done", "walk-queued", "walk-current");
-    g.classList.add(taken.has(name) ? "walk-done" : queued.has(name) ? "walk-open" : "walk-new");
-    if (queued.has(name)) {
-      g.classList.add("walk-queued");
-    }
-    if (vertex === name) {
-      g.classList.add("walk-current");
-    }
-    picture.labelAbove(name, degree.has(name) ? "in=" + degree.get(name) : "");
+  const edgeNow = current && current.kind === "edge" ? current.from + "->" + current.to : null;
+  walk.paint({
     // Under the id, the vertex's place in Kahn's order once it is taken (the depth-first
     // order's place would tell another story).
-    picture.placeLabel(name, taken.has(name) ? ordinal(order.indexOf(name) + 1) : "");
-  }
-  picture.ring(vertex);
-  for (const [name, g] of picture.edges) {
+    vertex: (name) => ({ state: taken.has(name) ? "done" : queued.has(name) ? "open" : "new",
+                         queued: queued.has(name),
+                         above: degree.has(name) ? "in=" + degree.get(name) : "",
+                         place: taken.has(name) ? ordinal(order.indexOf(name) + 1) : "" }),
     // (The edge of the step stands out; it is faint from the next step on.)
-    const now = !!current && current.kind === "edge" && current.from + "->" + current.to === name;
-    g.classList.toggle("walk-removed", removed.has(name) && !now);
-    g.classList.toggle("walk-current", now);
-  }
-  // Kahn's view keeps the depth-first search's classes and cycles, all found by then.
-  const names = picture.cycles.map((c) => c.name);
-  picture.showCycles(names);
-  if (!names.includes(picture.chosenCycle)) {
-    picture.chooseCycle(names.length ? names[0] : null);
-  }
-  if (svg) {
-    svg.classList.remove("practising");
-    svg.setAttribute("aria-label", picture.describe("The graph as toposort searched it"));
-  }
-  picture.follow(vertex !== null ? picture.nodes.get(vertex)
-    : current && current.kind === "edge" ? picture.edges.get(current.from + "->" + current.to)
-      : null);
-  const panel = $("walk-state");
-  if (!$("walk-queue")) {
-    panel.replaceChildren();
-    for (const id of ["walk-queue", "walk-order"]) {
-      const p = document.createElement("p");
-      p.id = id;
-      panel.appendChild(p);
-    }
-  }
-  $("walk-queue").textContent =
-    "Queue (front first): " + (queue.length ? queue.join(", ") : "empty");
-  $("walk-order").textContent =
-    "Order so far (each vertex taken to the back): " +
-    (order.length ? order.join(", ") : "none yet");
+    edge: (name) => ({ removed: removed.has(name) && name !== edgeNow }),
+    current: vertex !== null ? { vertex } : edgeNow !== null ? { edge: edgeNow } : null,
+    // Kahn's view keeps the depth-first search's classes and cycles, all found by then.
+    cycles() {
+      const names = picture.cycles.map((c) => c.name);
+      picture.showCycles(names);
+      if (!names.includes(picture.chosenCycle)) {
+        picture.chooseCycle(names.length ? names[0] : null);
+      }
+    },
+    lines: [
+      ["walk-queue", "Queue (front first): " + (queue.length ? queue.join(", ") : "empty")],
+      ["walk-order", "Order so far (each vertex taken to the back): " +
+        (order.length ? order.join(", ") : "none yet")],
+    ],
+    practising: false,
+  });
 }
 
 // At the end, with vertices left over: the cycle among them and why there is no order, each
@@ -173,14 +147,8 @@ function ordinal(place) {
   return place + suffix;
 }
 
-function span(cls, text) {
-  const s = document.createElement("span");
-  s.className = "key " + cls;
-  s.textContent = text;
-  return s;
-}
-
 function key() {
+  const span = walk.keySpan;
   return ["Vertices: ", span("key-new", "in-degree above 0"), " ",
     span("key-open key-queued", "in the queue"), " ", span("key-done", "taken"),
     ", each with its in-degree now (in=D) and, once taken, its place in Kahn's order; an " +

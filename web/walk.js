@@ -1,7 +1,8 @@
 // The step-through: a walk of the search that the program wrote, stepped on the --dot picture
 // with Next and Back, Play and Pause, the arrow keys, Home and End, its pseudo-code line lit.
 // What each step shows comes from the algorithm's file (dfs.js for the depth-first search,
-// kahn.js for Kahn's algorithm); "Step through" chooses among them.
+// kahn.js for Kahn's algorithm), which fills its state maps and hands them to paint(), the one
+// painter of both; "Step through" chooses among them.
 
 import { $ } from "./run.js";
 import { picture } from "./picture.js";
@@ -10,9 +11,9 @@ export const walk = {
   // Each algorithm: {name, parse(text) -> {steps, ...} from the program's output, pseudocode:
   // [{text, step}] and pseudoLabel, linesLabel (what the list of lines is), before (the text
   // of step 0), key() -> the nodes that tell what the picture shows, lineOf(step) -> the step
-  // of its pseudo-code line, show(walked, position) paints the picture and #walk-state,
-  // note(walked, position) -> what the last step adds to its line, practise: whether practice
-  // asks its steps}.
+  // of its pseudo-code line, show(walked, position) paints the picture and #walk-state (by
+  // paint()), note(walked, position) -> what the last step adds to its line, practise: whether
+  // practice asks its steps}.
   algorithms: [],
   algorithm: null,
   walks: null,  // {name: walked}: each algorithm's walk of the latest run
@@ -131,6 +132,71 @@ function begin() {
   if (walk.onStart) {
     walk.onStart(walked, algorithm);
   }
+}
+
+// One step of a walk painted, as the algorithm's file tells it from the state maps it filled
+// step by step: `vertex(name)` -> {state: "new", "open" or "done", queued, above: the label above
+// it, place: the label under its id (null: its place in the order)}; `edge(name)` -> {unseen,
+// removed, letter (none: the edge's letter left as it is)}; `current` the vertex or the edge
+// ("u->v") of the step, if any; `cycles()` shows the legend's cycles; `lines` [[id, text]] the
+// paragraphs of #walk-state; `practising` whether the picture is the learner's to work out.
+function paint({ vertex, edge, current, cycles, lines, practising }) {
+  const svg = $("graph").querySelector("svg");
+  if (svg) {
+    svg.classList.add("walking");
+    svg.classList.toggle("practising", practising);
+  }
+  const currentVertex = current && current.vertex !== undefined ? current.vertex : null;
+  const currentEdge = current && current.edge !== undefined ? current.edge : null;
+  for (const [name, g] of picture.nodes) {
+    const v = vertex(name);
+    g.classList.remove("walk-new", "walk-open", "walk-done", "walk-queued", "walk-current");
+    g.classList.add("walk-" + v.state);
+    if (v.queued) {
+      g.classList.add("walk-queued");
+    }
+    if (currentVertex === name) {
+      g.classList.add("walk-current");
+    }
+    picture.labelAbove(name, v.above);
+    picture.placeLabel(name, v.place);
+  }
+  picture.ring(currentVertex);
+  for (const [name, g] of picture.edges) {
+    const e = edge(name);
+    g.classList.toggle("walk-unseen", !!e.unseen);
+    g.classList.toggle("walk-removed", !!e.removed);
+    g.classList.toggle("walk-current", currentEdge === name);
+    if (e.letter !== undefined) {
+      picture.markEdge(name, e.letter);
+    }
+  }
+  cycles();
+  if (svg) {
+    svg.setAttribute("aria-label", picture.describe("The graph as toposort searched it"));
+  }
+  picture.follow(currentVertex !== null ? picture.nodes.get(currentVertex)
+    : currentEdge !== null ? picture.edges.get(currentEdge) : null);
+  const panel = $("walk-state");
+  if (!$(lines[0][0])) {
+    panel.replaceChildren();
+    for (const [id] of lines) {
+      const p = document.createElement("p");
+      p.id = id;
+      panel.appendChild(p);
+    }
+  }
+  for (const [id, text] of lines) {
+    $(id).textContent = text;
+  }
+}
+
+// An entry of the key beside the steps: `text` drawn as the picture draws `cls`.
+function keySpan(cls, text) {
+  const s = document.createElement("span");
+  s.className = "key " + cls;
+  s.textContent = text;
+  return s;
 }
 
 // Shows the search after `position` steps.
@@ -289,4 +355,6 @@ document.addEventListener("keydown", (event) => {
   }
 });
 
-Object.assign(walk, { register, parse, start, walkTo, stop, lock, inTextField });
+Object.assign(walk, {
+  register, parse, start, walkTo, paint, keySpan, stop, lock, inTextField,
+});
