@@ -1,11 +1,11 @@
 // The start of the page, and the hooks its test drives it by.
 
 import { $, decoder, runProgram } from "./run.js";
-import "./waiting_run.js";
-import "./pane.js";
 import { session, timings, afterPaint, send, endInput, optionsChanged, idle } from "./session.js";
 import { picture } from "./picture.js";
 import { walk } from "./walk.js";
+// What only adds to the page: its handlers, and the step-throughs, each registered in this order
+// (Depth-first first, then Kahn).
 import "./dfs.js";
 import "./kahn.js";
 import "./practice.js";
