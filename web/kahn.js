@@ -1,198 +1,164 @@
 // Kahn's step-through: its steps from --kahn, its pseudo-code, the in-degrees, queue and order.
-"use strict";
 
-(() => {
-  const { $ } = site;
-  const picture = site.picture;
+import { $ } from "./run.js";
+import { picture } from "./picture.js";
+import { walk } from "./walk.js";
 
-  // The lines of the --kahn block, one step each (see docs/design.md, "The lines of --kahn").
-  const INDEGREE = /^in-degree of (\d+): (\d+)$/;
-  const QUEUE = /^queue at the start: ((?:\d+, )*)$/;
-  const TAKE = /^take (\d+)$/;
-  const EDGE = /^ {2}(\d+) -> (\d+): in-degree of \d+ (\d+) -> (\d+)(, \d+ joins the queue)?$/;
-  const LEFT = /^Left over, never at in-degree 0: ((?:\d+, )*)$/;
+// The lines of the --kahn block, one step each (see docs/design.md, "The lines of --kahn").
+const INDEGREE = /^in-degree of (\d+): (\d+)$/;
+const QUEUE = /^queue at the start: ((?:\d+, )*)$/;
+const TAKE = /^take (\d+)$/;
+const EDGE = /^ {2}(\d+) -> (\d+): in-degree of \d+ (\d+) -> (\d+)(, \d+ joins the queue)?$/;
+const LEFT = /^Left over, never at in-degree 0: ((?:\d+, )*)$/;
 
-  function ids(list) {
-    return list.split(", ").filter((id) => id !== "");
-  }
+function ids(list) {
+  return list.split(", ").filter((id) => id !== "");
+}
 
-  // The steps of the --kahn block in the program's output, and how it ends: the cycle it names
-  // and the sentence after it when vertices were left over.
-  function parse(text) {
-    const steps = [];
-    const after = [];
-    const start = text.indexOf("\nKahn's algorithm, step by step");
-    for (const line of start >= 0 ? text.slice(start + 1).split("\n").slice(1) : []) {
-      let m;
-      if ((m = INDEGREE.exec(line))) {
-        steps.push({ kind: "indegree", vertex: m[1], degree: m[2], line });
-      } else if ((m = QUEUE.exec(line))) {
-        steps.push({ kind: "queue", vertices: ids(m[1]), line: line.trim() });
-      } else if ((m = TAKE.exec(line))) {
-        steps.push({ kind: "take", vertex: m[1], line });
-      } else if ((m = EDGE.exec(line))) {
-        steps.push({ kind: "edge", from: m[1], to: m[2], degree: m[4], joins: !!m[5],
-                     line: line.trim() });
-      } else if (line.startsWith("Every vertex was taken: ")) {
-        steps.push({ kind: "done", line });
+// The steps of the --kahn block in the program's output, and how it ends: the cycle it names
+// and the sentence after it when vertices were left over.
+function parse(text) {
+  const steps = [];
+  const after = [];
+  const start = text.indexOf("\nKahn's algorithm, step by step");
+  for (const line of start >= 0 ? text.slice(start + 1).split("\n").slice(1) : []) {
+    let m;
+    if ((m = INDEGREE.exec(line))) {
+      steps.push({ kind: "indegree", vertex: m[1], degree: m[2], line });
+    } else if ((m = QUEUE.exec(line))) {
+      steps.push({ kind: "queue", vertices: ids(m[1]), line: line.trim() });
+    } else if ((m = TAKE.exec(line))) {
+      steps.push({ kind: "take", vertex: m[1], line });
+    } else if ((m = EDGE.exec(line))) {
+      steps.push({ kind: "edge", from: m[1], to: m[2], degree: m[4], joins: !!m[5],
+                   line: line.trim() });
+    } else if (line.startsWith("Every vertex was taken: ")) {
+      steps.push({ kind: "done", line });
+      break;
+    } else if ((m = LEFT.exec(line))) {
+      steps.push({ kind: "left", vertices: ids(m[1]), line: line.trim() });
+    } else if (/^(Cycle among them|So no topological order exists): /.test(line)) {
+      after.push(line);
+      if (line.startsWith("So no")) {
         break;
-      } else if ((m = LEFT.exec(line))) {
-        steps.push({ kind: "left", vertices: ids(m[1]), line: line.trim() });
-      } else if (/^(Cycle among them|So no topological order exists): /.test(line)) {
-        after.push(line);
-        if (line.startsWith("So no")) {
-          break;
-        }
       }
     }
-    return { steps, after };
   }
+  return { steps, after };
+}
 
-  // Kahn's algorithm as textbooks write it; `step` names the kind of step each line does.
-  const pseudocode = [
-    { text: "KAHN(G):", indent: 0 },
-    { text: "for each vertex v: in[v] = the number of edges into v", indent: 1,
-      step: "indegree" },
-    { text: "Q = the vertices with in[v] = 0, in ascending order of id", indent: 1,
-      step: "queue" },
-    { text: "while Q is not empty:", indent: 1 },
-    { text: "u = the front of Q, taken off it; u to the back of the order", indent: 2,
-      step: "take" },
-    { text: "for each v in u's list, in its order:", indent: 2 },
-    { text: "in[v] = in[v] - 1   (the edge u -> v removed)", indent: 3, step: "decrease" },
-    { text: "if in[v] = 0: v joins the back of Q", indent: 3, step: "joins" },
-    { text: "if every vertex was taken: the order is topological", indent: 1, step: "done" },
-    { text: "else: those left over hold a cycle, and no order is topological", indent: 1,
-      step: "left" },
-  ];
+// Kahn's algorithm as textbooks write it; `step` names the kind of step each line does.
+const pseudocode = [
+  { text: "KAHN(G):", indent: 0 },
+  { text: "for each vertex v: in[v] = the number of edges into v", indent: 1,
+    step: "indegree" },
+  { text: "Q = the vertices with in[v] = 0, in ascending order of id", indent: 1,
+    step: "queue" },
+  { text: "while Q is not empty:", indent: 1 },
+  { text: "u = the front of Q, taken off it; u to the back of the order", indent: 2,
+    step: "take" },
+  { text: "for each v in u's list, in its order:", indent: 2 },
+  { text: "in[v] = in[v] - 1   (the edge u -> v removed)", indent: 3, step: "decrease" },
+  { text: "if in[v] = 0: v joins the back of Q", indent: 3, step: "joins" },
+  { text: "if every vertex was taken: the order is topological", indent: 1, step: "done" },
+  { text: "else: those left over hold a cycle, and no order is topological", indent: 1,
+    step: "left" },
+];
 
-  function lineOf(step) {
-    return step.kind === "edge" ? (step.joins ? "joins" : "decrease") : step.kind;
+function lineOf(step) {
+  return step.kind === "edge" ? (step.joins ? "joins" : "decrease") : step.kind;
+}
+
+// The picture and the queue and order lines after `position` steps, as the lines tell them:
+// the queue is the start's list and then each vertex that joins it, less one at each take.
+function show(walked, position) {
+  const degree = new Map();
+  const removed = new Set();
+  let queue = [];
+  const order = [];
+  for (let i = 0; i < position; i++) {
+    const step = walked.steps[i];
+    if (step.kind === "indegree") {
+      degree.set(step.vertex, step.degree);
+    } else if (step.kind === "queue") {
+      queue = step.vertices.slice();
+    } else if (step.kind === "take") {
+      const at = queue.indexOf(step.vertex);
+      if (at >= 0) {
+        queue.splice(at, 1);
+      }
+      order.push(step.vertex);
+    } else if (step.kind === "edge") {
+      degree.set(step.to, step.degree);
+      removed.add(step.from + "->" + step.to);
+      if (step.joins) {
+        queue.push(step.to);
+      }
+    }
   }
-
-  // The picture and the queue and order lines after `position` steps, as the lines tell them:
-  // the queue is the start's list and then each vertex that joins it, less one at each take.
-  function show(walked, position) {
-    const degree = new Map();
-    const removed = new Set();
-    let queue = [];
-    const order = [];
-    for (let i = 0; i < position; i++) {
-      const step = walked.steps[i];
-      if (step.kind === "indegree") {
-        degree.set(step.vertex, step.degree);
-      } else if (step.kind === "queue") {
-        queue = step.vertices.slice();
-      } else if (step.kind === "take") {
-        const at = queue.indexOf(step.vertex);
-        if (at >= 0) {
-          queue.splice(at, 1);
-        }
-        order.push(step.vertex);
-      } else if (step.kind === "edge") {
-        degree.set(step.to, step.degree);
-        removed.add(step.from + "->" + step.to);
-        if (step.joins) {
-          queue.push(step.to);
-        }
-      }
-    }
-    const taken = new Set(order);
-    const queued = new Set(queue);
-    const current = position > 0 ? walked.steps[position - 1] : null;
-    const vertex = current && (current.kind === "take" || current.kind === "indegree")
-      ? current.vertex : null;
-    const svg = $("graph").querySelector("svg");
-    if (svg) {
-      svg.classList.add("walking");
-    }
-    for (const [name, g] of picture.nodes) {
-      g.classList.remove("walk-new", "walk-open", "walk-done", "walk-queued", "walk-current");
-      g.classList.add(taken.has(name) ? "walk-done" : queued.has(name) ? "walk-open" : "walk-new");
-      if (queued.has(name)) {
-        g.classList.add("walk-queued");
-      }
-      if (vertex === name) {
-        g.classList.add("walk-current");
-      }
-      picture.labelAbove(name, degree.has(name) ? "in=" + degree.get(name) : "");
-      // Under the id, the vertex's place in Kahn's order once it is taken (the depth-first
-      // order's place would tell another story).
-      picture.placeLabel(name, taken.has(name) ? ordinal(order.indexOf(name) + 1) : "");
-    }
-    picture.ring(vertex);
-    for (const [name, g] of picture.edges) {
-      // (The edge of the step stands out; it is faint from the next step on.)
-      const now = !!current && current.kind === "edge" && current.from + "->" + current.to === name;
-      g.classList.toggle("walk-removed", removed.has(name) && !now);
-      g.classList.toggle("walk-current", now);
-    }
+  const taken = new Set(order);
+  const queued = new Set(queue);
+  const current = position > 0 ? walked.steps[position - 1] : null;
+  const vertex = current && (current.kind === "take" || current.kind === "indegree")
+    ? current.vertex : null;
+  const edgeNow = current && current.kind === "edge" ? current.from + "->" + current.to : null;
+  walk.paint({
+    // Under the id, the vertex's place in Kahn's order once it is taken (the depth-first
+    // order's place would tell another story).
+    vertex: (name) => ({ state: taken.has(name) ? "done" : queued.has(name) ? "open" : "new",
+                         queued: queued.has(name),
+                         above: degree.has(name) ? "in=" + degree.get(name) : "",
+                         place: taken.has(name) ? ordinal(order.indexOf(name) + 1) : "" }),
+    // (The edge of the step stands out; it is faint from the next step on.)
+    edge: (name) => ({ removed: removed.has(name) && name !== edgeNow }),
+    current: vertex !== null ? { vertex } : edgeNow !== null ? { edge: edgeNow } : null,
     // Kahn's view keeps the depth-first search's classes and cycles, all found by then.
-    const names = picture.cycles.map((c) => c.name);
-    picture.showCycles(names);
-    if (!names.includes(picture.chosenCycle)) {
-      picture.chooseCycle(names.length ? names[0] : null);
-    }
-    if (svg) {
-      svg.classList.remove("practising");
-      svg.setAttribute("aria-label", picture.describe("The graph as toposort searched it"));
-    }
-    picture.follow(vertex !== null ? picture.nodes.get(vertex)
-      : current && current.kind === "edge" ? picture.edges.get(current.from + "->" + current.to)
-        : null);
-    const panel = $("walk-state");
-    if (!$("walk-queue")) {
-      panel.replaceChildren();
-      for (const id of ["walk-queue", "walk-order"]) {
-        const p = document.createElement("p");
-        p.id = id;
-        panel.appendChild(p);
+    cycles() {
+      const names = picture.cycles.map((c) => c.name);
+      picture.showCycles(names);
+      if (!names.includes(picture.chosenCycle)) {
+        picture.chooseCycle(names.length ? names[0] : null);
       }
-    }
-    $("walk-queue").textContent =
-      "Queue (front first): " + (queue.length ? queue.join(", ") : "empty");
-    $("walk-order").textContent =
-      "Order so far (each vertex taken to the back): " +
-      (order.length ? order.join(", ") : "none yet");
-  }
-
-  // At the end, with vertices left over: the cycle among them and why there is no order, each
-  // on a line of its own under the program's list.
-  function note(walked, position) {
-    if (!walked.after.length || position !== walked.steps.length) {
-      return "";
-    }
-    return "\n" + walked.after.join("\n");
-  }
-
-  // "1st", "2nd", "3rd", "4th", ..., "11th", "12th", "13th", ..., "21st", as --dot writes them.
-  function ordinal(place) {
-    let suffix = "th";
-    if (place % 100 < 11 || place % 100 > 13) {
-      suffix = ["th", "st", "nd", "rd"][place % 10] || "th";
-    }
-    return place + suffix;
-  }
-
-  function span(cls, text) {
-    const s = document.createElement("span");
-    s.className = "key " + cls;
-    s.textContent = text;
-    return s;
-  }
-
-  function key() {
-    return ["Vertices: ", span("key-new", "in-degree above 0"), " ",
-      span("key-open key-queued", "in the queue"), " ", span("key-done", "taken"),
-      ", each with its in-degree now (in=D) and, once taken, its place in Kahn's order; an " +
-      "edge turns faint once its step has removed it, and keeps the depth-first search's class " +
-      "of the legend."];
-  }
-
-  site.walk.register({
-    name: "Kahn", parse, pseudocode, lineOf, show, note, key, practise: false,
-    pseudoLabel: "Kahn's algorithm in pseudo-code",
-    linesLabel: "The steps, as --kahn writes them",
-    before: "Before Kahn's algorithm: Next (or \u2192) takes one step of it.",
+    },
+    lines: [
+      ["walk-queue", "Queue (front first): " + (queue.length ? queue.join(", ") : "empty")],
+      ["walk-order", "Order so far (each vertex taken to the back): " +
+        (order.length ? order.join(", ") : "none yet")],
+    ],
+    practising: false,
   });
-})();
+}
+
+// At the end, with vertices left over: the cycle among them and why there is no order, each
+// on a line of its own under the program's list.
+function note(walked, position) {
+  if (!walked.after.length || position !== walked.steps.length) {
+    return "";
+  }
+  return "\n" + walked.after.join("\n");
+}
+
+// "1st", "2nd", "3rd", "4th", ..., "11th", "12th", "13th", ..., "21st", as --dot writes them.
+function ordinal(place) {
+  let suffix = "th";
+  if (place % 100 < 11 || place % 100 > 13) {
+    suffix = ["th", "st", "nd", "rd"][place % 10] || "th";
+  }
+  return place + suffix;
+}
+
+function key() {
+  const span = walk.keySpan;
+  return ["Vertices: ", span("key-new", "in-degree above 0"), " ",
+    span("key-open key-queued", "in the queue"), " ", span("key-done", "taken"),
+    ", each with its in-degree now (in=D) and, once taken, its place in Kahn's order; an " +
+    "edge turns faint once its step has removed it, and keeps the depth-first search's class " +
+    "of the legend."];
+}
+
+walk.register({
+  name: "Kahn", parse, pseudocode, lineOf, show, note, key, practise: false,
+  pseudoLabel: "Kahn's algorithm in pseudo-code",
+  linesLabel: "The steps, as --kahn writes them",
+  before: "Before Kahn's algorithm: Next (or \u2192) takes one step of it.",
+});

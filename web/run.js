@@ -1,91 +1,85 @@
 // The run of the program: what it wrote to each stream (Output), the program compiled once, and
 // one run of main (createToposort, from toposort.js) on given bytes of standard input.
-"use strict";
 
-// The page's scripts share this object, each adding what it owns.
-var site = {};
+import { startRun } from "./waiting_run.js";
 
-(() => {
-  const decoder = new TextDecoder();
+export function $(id) {
+  return document.getElementById(id);
+}
+export const encoder = new TextEncoder();
+export const decoder = new TextDecoder();
 
-  class Output {
-    constructor() {
-      this.bytes = new Uint8Array(1 << 16);
-      this.length = 0;
-      this.segments = [];  // {err, start, end}: runs of bytes of one stream, in the order written
-    }
-    // `bytes` written to standard output, or to standard error with `err`.
-    push(bytes, err) {
-      const end = this.length + bytes.length;
-      if (end > this.bytes.length) {
-        const bigger = new Uint8Array(Math.max(end, this.bytes.length * 2));
-        bigger.set(this.bytes.subarray(0, this.length));
-        this.bytes = bigger;
-      }
-      this.bytes.set(bytes, this.length);  // (from the program's signed heap: -1 is 255)
-      const last = this.segments[this.segments.length - 1];
-      if (last && last.err === err && last.end === this.length) {
-        last.end = end;
-      } else {
-        this.segments.push({ err, start: this.length, end });
-      }
-      this.length = end;
-    }
-    // The bytes [start, end) as pieces of text, each with the stream it was written to.
-    pieces(start, end) {
-      const result = [];
-      for (const s of this.segments) {
-        const a = Math.max(s.start, start);
-        const b = Math.min(s.end, end);
-        if (a < b) {
-          result.push({ err: s.err, text: decoder.decode(this.bytes.subarray(a, b)) });
-        }
-      }
-      return result;
-    }
-    text(start, end) {
-      return decoder.decode(this.bytes.subarray(start, end));
-    }
+export class Output {
+  constructor() {
+    this.bytes = new Uint8Array(1 << 16);
+    this.length = 0;
+    this.segments = [];  // {err, start, end}: runs of bytes of one stream, in the order written
   }
-
-  // The program compiled once, from the base64 that toposort-wasm.js holds; each run only
-  // instantiates it.
-  let compiled = null;
-  function program() {
-    if (!compiled) {
-      const text = atob(toposortWasm);
-      const bytes = new Uint8Array(text.length);
-      for (let i = 0; i < text.length; i++) {
-        bytes[i] = text.charCodeAt(i);
+  // `bytes` written to standard output, or to standard error with `err`.
+  push(bytes, err) {
+    const end = this.length + bytes.length;
+    if (end > this.bytes.length) {
+      const bigger = new Uint8Array(Math.max(end, this.bytes.length * 2));
+      bigger.set(this.bytes.subarray(0, this.length));
+      this.bytes = bigger;
+    }
+    this.bytes.set(bytes, this.length);  // (from the program's signed heap: -1 is 255)
+    const last = this.segments[this.segments.length - 1];
+    if (last && last.err === err && last.end === this.length) {
+      last.end = end;
+    } else {
+      this.segments.push({ err, start: this.length, end });
+    }
+    this.length = end;
+  }
+  // The bytes [start, end) as pieces of text, each with the stream it was written to.
+  pieces(start, end) {
+    const result = [];
+    for (const s of this.segments) {
+      const a = Math.max(s.start, start);
+      const b = Math.min(s.end, end);
+      if (a < b) {
+        result.push({ err: s.err, text: decoder.decode(this.bytes.subarray(a, b)) });
       }
-      compiled = WebAssembly.compile(bytes);
     }
-    return compiled;
+    return result;
   }
+  text(start, end) {
+    return decoder.decode(this.bytes.subarray(start, end));
+  }
+}
 
-  // Runs main with `args` on the bytes `input` and then the end of input (`ended` must be true:
-  // a waiting run, of waiting_run.js, that never has to wait); resolves with the run once it is
-  // over. `files` ({name: bytes or text}) are put in the run's file system before main starts.
-  function runProgram(args, input, ended = true, files = {}) {
-    if (!ended) {
-      throw new Error("runProgram: the input of a run alone ends");
+// The program compiled once, from the base64 that toposort-wasm.js holds; each run only
+// instantiates it.
+let compiled = null;
+export function program() {
+  if (!compiled) {
+    const text = atob(toposortWasm);
+    const bytes = new Uint8Array(text.length);
+    for (let i = 0; i < text.length; i++) {
+      bytes[i] = text.charCodeAt(i);
     }
-    return new Promise((resolve) => {
-      const run = site.startRun(args, {
-        onTake() {},
-        onWait() {},
-        onProgress() {},
-        onExit: () => resolve(run),
-      }, files);
-      run.feed({ bytes: input });
-      run.end();
-    });
+    compiled = WebAssembly.compile(bytes);
   }
+  return compiled;
+}
 
-  site.$ = (id) => document.getElementById(id);
-  site.encoder = new TextEncoder();
-  site.decoder = decoder;
-  site.Output = Output;
-  site.program = program;
-  site.runProgram = runProgram;
-})();
+// Runs main with `args` on the bytes `input` and then the end of input (`ended` must be true:
+// a waiting run, of waiting_run.js, that never has to wait); resolves with the run once it is
+// over. `files` ({name: bytes or text}) are put in the run's file system before main starts.
+export function runProgram(args, input, ended = true, files = {}) {
+  if (!ended) {
+    throw new Error("runProgram: the input of a run alone ends");
+  }
+  return new Promise((resolve) => {
+    const run = startRun(args, {
+      onTake() {},
+      onWait() {},
+      onProgress() {},
+      onExit: () => resolve(run),
+    }, files);
+    run.feed({ bytes: input });
+    run.end();
+  });
+}
+

@@ -1,0 +1,286 @@
+"""Layout and accessibility: by keyboard alone, the layout at two widths, every control by
+keyboard, and axe-core in each state."""
+
+from web_checks.common import THREE_CYCLES, Keys, learn_example, session
+
+
+def keyboard_checks(page, checks):
+    page.open()
+    driver = page.driver
+
+    def active():
+        return driver.switch_to.active_element
+
+    def tab_to(id_, backwards=False):
+        for _ in range(20):
+            if active().get_attribute("id") == id_:
+                return True
+            active().send_keys(Keys.SHIFT + Keys.TAB if backwards else Keys.TAB)
+        return False
+
+    focused = active().get_attribute("id") == "line"
+    reached = tab_to("opt-explain", backwards=True)
+    active().send_keys(Keys.SPACE)
+    page.idle()
+    reached = tab_to("line") and reached
+    for line in ("3", "0 1", "1 2", "2 0"):
+        active().send_keys(line + Keys.ENTER)
+        page.idle()
+    active().send_keys(Keys.CONTROL, "d")
+    page.idle()
+    on_next = active().get_attribute("id") == "walk-next"
+    steps = page.js("return toposortPage.walkSteps();")
+    for _ in range(4):
+        active().send_keys(Keys.ARROW_RIGHT)
+    fourth = page.element("walk-line").text
+    active().send_keys(Keys.ARROW_LEFT)
+    third = page.element("walk-line").text
+    active().send_keys(Keys.END)
+    last = page.element("walk-line").text
+    back_edge = page.js("""return Array.from(document.querySelectorAll('#graph svg g.edge.back'),
+                                             g => g.querySelector('title').textContent);""")
+    checks.check(focused and reached and on_next and steps and fourth == steps[3]
+                 and third == steps[2] and "cycle 0 -> 1 -> 2 -> 0" in last
+                 and page.pane().endswith("Cycle: 0 -> 1 -> 2 -> 0\n"
+                                          "So no order of this graph can be topological: in the "
+                                          "printed one the back edge points backwards.\n")
+                 and back_edge == ["2->0"],
+                 "a session by keyboard alone: --explain ticked, lines typed, Ctrl-D, the walk "
+                 "stepped with the arrow keys",
+                 "focus on the line at first: %s; reached the controls: %s; Next focused at the "
+                 "end: %s; steps %r; after 4 right %r, 1 left %r; end %r; back edges %r"
+                 % (focused, reached, on_next, steps, fourth, third, last, back_edge))
+    restarted = tab_to("restart", backwards=True)
+    active().send_keys(Keys.ENTER)
+    page.idle()
+    checks.check(restarted and page.state() == "waiting"
+                 and page.pane().endswith("How many nodes do you want in your graph(ex: 3)? ")
+                 and active().get_attribute("id") == "line",
+                 "Start again by keyboard: a new run, the input focused")
+    active().send_keys(Keys.SHIFT + Keys.TAB)
+    active().send_keys(Keys.SPACE)  # --explain off again
+    page.idle()
+
+
+def box_of(page, selector):
+    return page.js("""const e = document.querySelector(arguments[0]);
+        if (!e) return null; const r = e.getBoundingClientRect();
+        return [r.left, r.top, r.right, r.bottom];""", selector)
+
+
+def inside(inner, outer, slack=1):
+    return (inner is not None and outer is not None and inner[0] >= outer[0] - slack
+            and inner[1] >= outer[1] - slack and inner[2] <= outer[2] + slack
+            and inner[3] <= outer[3] + slack)
+
+
+# The size in CSS pixels of each text in the picture and its legend, smallest first.
+TEXT_SIZES = """
+    const sizes = [];
+    for (const t of document.querySelectorAll('#graph svg text, .picture .legend-entry')) {
+      if (!t.textContent.trim() || t.getBoundingClientRect().width === 0) continue;
+      if (t instanceof SVGElement) {
+        const size = parseFloat(getComputedStyle(t).fontSize);
+        sizes.push([size * t.getScreenCTM().a, t.textContent]);
+      } else {
+        sizes.push([parseFloat(getComputedStyle(t).fontSize), t.textContent]);
+      }
+    }
+    return sizes.sort((a, b) => a[0] - b[0]);"""
+
+
+def graph_session(n, extra=()):
+    """A chain of n vertices, with a few edges more."""
+    lines = [str(n)] + ["%d %d" % (i, i + 1) for i in range(n - 1)] + list(extra)
+    return "\n".join(lines + ["-1 -1", ""])
+
+
+def layout_teaching_checks(page, checks):
+    lines, _ = learn_example()
+    example = "\n".join(lines) + "\n"
+    page.viewport(390, 844)
+    page.open()
+    session(page, example, explain=True, order="4 5 6 0 3 1 2")
+    # The verdict and the status in view when the run ends.
+    status_box = box_of(page, "#status")
+    last_line = page.js("""const t = document.getElementById('terminal');
+        const range = document.createRange(); range.selectNodeContents(t.lastChild);
+        const rects = range.getClientRects(); const r = rects[rects.length - 1];
+        return [r.left, r.top, r.right, r.bottom];""")
+    screen = [0, 0, 390, 844]
+    checks.check(inside(status_box, screen) and inside(last_line, screen),
+                 "390x844: when the run ends, the --check verdict and the status are in view",
+                 "status %r, the verdict's last line %r" % (status_box, last_line))
+    page.element("zoom-fit").click()  # (at its readable size it is panned)
+    graph = box_of(page, "#graph")
+    nodes = page.js("""return Array.from(document.querySelectorAll('#graph svg g.node'), g => {
+        const r = g.getBoundingClientRect(); return [r.left, r.top, r.right, r.bottom]; });""")
+    caption = page.js("""const c = document.querySelector('#graph-caption');
+        return c ? [c.textContent, c.scrollWidth <= c.clientWidth] : null;""")
+    fits = page.js("const g = document.getElementById('graph');"
+                   "return g.scrollWidth <= g.clientWidth;")
+    width = page.js("return document.documentElement.scrollWidth;")
+    checks.check(fits and width <= 390 and all(inside(n, graph) for n in nodes)
+                 and caption and caption[0].startswith("Vertices left to right") and caption[1],
+                 "390 px: Fit fits the picture of the worked example in its box, every vertex "
+                 "and the title whole, and the page doesn't scroll sideways",
+                 "box %r, vertices %r, caption %r, picture fits %r, page width %r"
+                 % (graph, nodes, caption, fits, width))
+    page.js("toposortPage.walkTo(0);")
+    while not page.element("walk-line").text.startswith("3 -> 2"):
+        page.element("walk-next").click()
+    edge, graph = box_of(page, "#graph svg g.edge.walk-current"), box_of(page, "#graph")
+    checks.check(inside(edge, graph) and 0 <= edge[0] and edge[2] <= 390,
+                 "390 px: the edge looked at (the cross edge 3 -> 2) is within the picture's box "
+                 "and the screen", "edge %r, box %r" % (edge, graph))
+    sizes = page.js(TEXT_SIZES)
+    legend = [s for s in sizes if s[1].strip().lower().startswith(("tree", "back", "forward",
+                                                                  "cross"))]
+    checks.check(legend and min(s for s, _ in legend) >= 12,
+                 "390 px: the legend's words are at least 12 px high",
+                 "legend sizes %r" % legend)
+    # 15 vertices are panned at their readable size, with a hint, and fit the phone's width
+    # with Fit; 20 can be zoomed and panned, with a hint that says so.
+    session(page, graph_session(15, ["0 14", "3 9"]))
+    hint_15 = page.js("const h = document.getElementById('graph-hint');"
+                      "return !!h && !h.hidden && h.textContent;")
+    page.element("zoom-fit").click()
+    fits = page.js("const g = document.getElementById('graph');"
+                   "return g.scrollWidth <= g.clientWidth;")
+    session(page, graph_session(20))
+    pannable = page.js("const g = document.getElementById('graph');"
+                       "return g.scrollWidth > g.clientWidth;")
+    hint = page.js("const h = document.getElementById('graph-hint');"
+                   "return h && !h.hidden && h.getBoundingClientRect().height > 0 ? "
+                   "h.textContent : null;")
+    before = page.js("return document.querySelector('#graph svg').getBoundingClientRect().width;")
+    page.element("zoom-in").click()
+    zoomed = page.js("return document.querySelector('#graph svg').getBoundingClientRect().width;")
+    page.element("zoom-out").click()
+    page.element("zoom-out").click()
+    smaller = page.js("return document.querySelector('#graph svg').getBoundingClientRect().width;")
+    width = page.js("return document.documentElement.scrollWidth;")
+    checks.check(fits and hint_15 and pannable and hint and zoomed > before > smaller
+                 and width <= 390,
+                 "390 px: 15 vertices panned with a hint, and fitted to the width by Fit; 20 "
+                 "are panned in their box, a visible hint says so, and the zoom buttons zoom "
+                 "(page width %r)" % width,
+                 "15 fit %r (hint %r); 20 pannable %r, hint %r, widths %r %r %r"
+                 % (fits, hint_15, pannable, hint, before, zoomed, smaller))
+
+    page.viewport(1280, 800)
+    session(page, example, explain=True)
+    sizes = page.js(TEXT_SIZES)
+    session(page, graph_session(15, ["0 14", "3 9"]))
+    sizes_15 = page.js(TEXT_SIZES)
+    fits = page.js("const g = document.getElementById('graph');"
+                   "return g.scrollWidth <= g.clientWidth;")
+    width = page.js("return document.documentElement.scrollWidth;")
+    checks.check(sizes and sizes_15 and sizes[0][0] >= 12 and sizes_15[0][0] >= 12 and fits
+                 and width <= 1280,
+                 "1280 px: every text of the picture is at least 12 px high (the worked example "
+                 "and 15 vertices), and 15 vertices fit without scrolling sideways",
+                 "smallest %r and %r; 15 fit %r; page width %r"
+                 % (sizes[:2], sizes_15[:2], fits, width))
+
+
+def focus_checks(page, checks):
+    """Every control reached with Tab, each with a visible focus."""
+    page.viewport(1280, 800)
+    page.open()
+    lines, _ = learn_example()
+    session(page, "\n".join(lines) + "\n", explain=True)
+    # (Tab reaches the chosen radio button of a group; the arrow keys the others.)
+    controls = page.js("""return Array.from(document.querySelectorAll(
+        'button, input, select, [tabindex="0"]')).filter(e => !e.disabled
+        && e.getClientRects().length > 0 && !(e.type === 'radio' && !e.checked))
+        .map(e => e.id || e.textContent.trim());""")
+    reached, unseen = [], []
+    page.driver.switch_to.active_element.send_keys(Keys.TAB)
+    for _ in range(80):
+        info = page.js("""const e = document.activeElement;
+            if (!e || e === document.body || e === document.documentElement) return [null];
+            const s = getComputedStyle(e);
+            return [e.id || e.textContent.trim(), s.outlineStyle !== 'none'
+                    && parseFloat(s.outlineWidth) >= 2];""")
+        if info[0] in reached:
+            break
+        if info[0] is not None:  # (past the last control, Tab goes to the page itself)
+            reached.append(info[0])
+            if not info[1]:
+                unseen.append(info[0])
+        page.driver.switch_to.active_element.send_keys(Keys.TAB)
+    missing = [c for c in controls if c not in reached]
+    checks.check(not missing and not unseen,
+                 "every control is reached with Tab (%d), each with a visible focus" % len(reached),
+                 "not reached %r; no visible focus %r" % (missing, unseen))
+
+
+def axe_checks(page, checks, axe_script, practise=None):
+    """axe-core's rules on the page in each of its states at both widths."""
+    if not axe_script:
+        return
+    with open(axe_script, encoding="utf-8") as f:
+        source = f.read()
+    lines, _ = learn_example()
+    example = "\n".join(lines) + "\n"
+
+    def run(state):
+        if not page.js("return !!window.axe;"):
+            page.js(source)
+        result = page.driver.execute_async_script("""
+            const done = arguments[arguments.length - 1];
+            axe.run(document).then(r => done(r.violations.map(v => [v.id, v.impact,
+                v.nodes.length, v.nodes.slice(0, 3).map(n => n.target.join(' '))])),
+                e => done([['axe failed', String(e)]]));""")
+        found.append((state, result))
+
+    for width, height in ((1280, 800), (390, 844)):
+        found = []
+        page.viewport(width, height)
+        page.open()
+        run("opened")
+        page.type_line(lines[0])
+        page.type_line(lines[1])
+        run("during entry")
+        session(page, example, explain=True, order="4 5 6 0 3 1 2")
+        run("after the order")
+        for _ in range(5):
+            page.element("walk-next").click()
+        run("stepping")
+        page.element("walk-algorithm-depth-first").send_keys(Keys.ARROW_RIGHT)
+        for _ in range(5):
+            page.element("walk-next").click()
+        run("Kahn's step-through")
+        page.element("walk-algorithm-kahn").send_keys(Keys.ARROW_LEFT)
+        if practise:
+            practise(page)
+            run("practising")
+            page.element("practise").click()
+            page.idle()
+        session(page, THREE_CYCLES, explain=True)
+        page.js("toposortPage.walkTo(Infinity);")
+        run("three cycles in the legend")
+        page.driver.get(page.url.split("#")[0].replace("index.html", "learn.html"))
+        run("the guide")
+        bad = [(state, v) for state, vs in found for v in vs]
+        checks.check(not bad, "axe-core %s at %dx%d: no violation in %s" % (
+            page.js("return axe.version;"), width, height, ", ".join(s for s, _ in found)),
+            "\n".join("%s: %r" % b for b in bad))
+    page.viewport(1280, 800)
+
+
+def layout_checks(page, checks):
+    box = """const r = document.getElementById(arguments[0]).getBoundingClientRect();
+             return [r.left, r.top, r.right, r.bottom];"""
+    page.viewport(1280, 800)
+    t, g = page.js(box, "terminal"), page.js(box, "graph")
+    checks.check(g[0] >= t[2] and g[1] < t[3], "1280x800: the picture beside the terminal",
+                 "terminal %r, picture %r" % (t, g))
+    page.viewport(390, 844)
+    t, g = page.js(box, "terminal"), page.js(box, "graph")
+    width = page.js("return document.documentElement.scrollWidth;")
+    checks.check(g[1] >= t[3] and width <= 390 and t[2] <= 390,
+                 "390 px wide: the picture below the terminal, nothing wider than the screen",
+                 "terminal %r, picture %r, page width %r" % (t, g, width))
+    page.viewport(1280, 800)
