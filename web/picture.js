@@ -14,6 +14,10 @@ const PICTURE_FILE = "/toposort-picture.dot";
 
 const SVG = "http://www.w3.org/2000/svg";
 
+// The picture after the order: the parts of the program's --dot file, and whether it is drawn
+// for practice (without the order); null while there is none.
+let ordered = null;
+
 export const picture = {
   drawing: false,  // a drawing under way
   ownRuns: 0,      // runs of the program for the picture under way
@@ -28,8 +32,10 @@ export const picture = {
   moved: false,      // the learner has moved the picture: the view no longer follows the step
   cycles: [],        // the cycles of the legend: {name, edges, item}
   chosenCycle: null, // the name of the cycle drawn in red, if any
+  withoutOrder: false,  // while practising: the picture laid out without the printed order
   clear() {
     this.request = null;
+    ordered = null;
     this.zoom = 1;
     this.fit = false;
     stopLayout(false);
@@ -81,6 +87,26 @@ function splitDot(dot) {
   // wide screen with their labels at a readable size.
   const dotShown = lines.join("\n").replace(/\brankdir=LR;/, "rankdir=LR; ranksep=0.3;");
   return { dot: dotShown, caption, legend };
+}
+
+// The same drawing laid out without the printed order, for practice, where the order is what
+// the learner works out: no invisible chain of the order, and the vertices in ascending id.
+function withoutOrder(dot) {
+  const nodes = [];
+  const lines = [];
+  let at = -1;
+  for (const line of dot.split("\n")) {
+    const m = /^\s*(\d+) \[/.exec(line);
+    if (m) {
+      at = at < 0 ? lines.length : at;
+      nodes.push([Number(m[1]), line]);
+    } else if (!/^\s*\d+ -> \d+ \[style=invis, weight=10\];$/.test(line)) {
+      lines.push(line);
+    }
+  }
+  nodes.sort((a, b) => a[0] - b[0]);
+  lines.splice(at < 0 ? lines.length : at, 0, ...nodes.map((n) => n[1]));
+  return lines.join("\n");
 }
 
 // The legend of edge classes, in the program's order, each with its line as drawn and its
@@ -266,6 +292,7 @@ async function layOut(dot) {
 // A new session: the layout of the one before isn't wanted any more.
 function cancel() {
   picture.request = null;
+  ordered = null;
   stopLayout(false);
 }
 
@@ -289,7 +316,7 @@ function withoutPicture() {
 function draw(dot, then, words, without, replaces) {
   picture.request = { dot, then, words, without, generation: session.generation };
   if (picture.drawing) {
-    if (replaces) {
+    if (replaces && layout.pending) {
       stopLayout(false);
     }
     return;  // the drawing under way picks up the latest request when it is done
@@ -746,6 +773,7 @@ function drawEntered(run, from) {
       (entries === 1 ? " edge." : " edges."),
   );
   walk.clear();
+  ordered = null;
   $("graph-caption").hidden = true;
   $("legend").hidden = true;
   // The view follows the edge of the pair typed last, as it follows the step of a walk.
@@ -825,24 +853,43 @@ async function showOrder(run) {
     settleIdle();
     return;
   }
-  note(
-    "The graph as toposort searched it (its --dot picture), laid out as its title says. " +
-      "Step through the search below.",
-  );
-  const parts = splitDot(decoder.decode(dotBytes));
-  draw(parts.dot, () => {
+  ordered = { parts: splitDot(decoder.decode(dotBytes)), practising: null };
+  drawOrdered(() => walk.start(walks), () => walk.start(walks));
+}
+
+// The picture after the order, as --dot lays it out, or while practising without the order;
+// `then` runs once it is on the screen, `without` if it could not be drawn.
+function drawOrdered(then, without) {
+  const parts = ordered.parts;
+  const practising = picture.withoutOrder;
+  ordered.practising = practising;
+  note(practising
+    ? "The graph as toposort searched it (its --dot picture), laid out without the printed " +
+      "order while you practise, since the order is what you work out."
+    : "The graph as toposort searched it (its --dot picture), laid out as its title says. " +
+      "Step through the search below.");
+  draw(practising ? withoutOrder(parts.dot) : parts.dot, () => {
     const caption = $("graph-caption");
     caption.textContent = parts.caption || "";
-    caption.hidden = !parts.caption;
+    caption.hidden = practising || !parts.caption;
     showLegend(parts.legend);
     roomAround($("graph").querySelector("svg"));
     placeLetters();
     fitPicture();
-    walk.start(walks);
-  }, () => describe("The graph as toposort searched it"), () => walk.start(walks), true);
+    then();
+  }, () => describe("The graph as toposort searched it"), without, true);
+}
+
+// Practice begun (on) or ended: the picture laid out again, the walk painted on it where it is.
+function practising(on) {
+  picture.withoutOrder = on;
+  if (ordered && ordered.practising !== on) {
+    const repaint = () => walk.state && walk.walkTo(walk.state.position);
+    drawOrdered(repaint, repaint);
+  }
 }
 
 Object.assign(picture, {
   draw, note, drawEntered, showOrder, labelAbove, markEdge, ring, follow, describe, placeLabel,
-  chooseCycle, showCycles, fitPicture, cancel, layout,
+  chooseCycle, showCycles, fitPicture, cancel, layout, practising,
 });

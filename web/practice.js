@@ -5,6 +5,7 @@
 import { $, runProgram } from "./run.js";
 import { session, hold, release, optionsChanged } from "./session.js";
 import { walk } from "./walk.js";
+import { picture } from "./picture.js";
 
 // Where the learner's walk is written, in the judging run's in-memory files.
 const WALK_FILE = "/practice-walk.txt";
@@ -35,6 +36,7 @@ function begin(walked) {
   $("practice-verdict").textContent = "";
   $("practice-score").textContent = "";
   $("practice-again").hidden = true;
+  picture.practising(true);
   ask();
 }
 
@@ -42,6 +44,7 @@ function end() {
   const was = walk.locked;
   walk.lock(false);
   $("practice").hidden = true;
+  picture.practising(false);
   if (was && walk.state) {
     walk.walkTo(walk.state.position);  // the picture as the walk shows it, roots and all
   }
@@ -62,6 +65,7 @@ function ask() {
     $("practice-score").textContent = score(total);
     $("practice-again").hidden = false;
     $("practice-again").focus();
+    picture.practising(false);  // the search is over: the order is no secret any more
     return;
   }
   const number = "Step " + (practice.answered + 1) + " of " + practice.walked.steps.length + ": ";

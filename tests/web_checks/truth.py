@@ -96,6 +96,66 @@ PRACTICE_GIVEAWAYS = """
     return told;"""
 
 
+# The DOT text of the picture's latest layout, as the page hands it to its layout worker, and
+# what the picture shows of the order: [invisible edges, node statements' ids, the caption shown,
+# the drawn edges with their classes].
+RECORD_LAYOUT = """
+    if (!Worker.prototype.toposortRecorded) {
+      const post = Worker.prototype.postMessage;
+      Worker.prototype.postMessage = function (data, ...rest) {
+        if (data && typeof data.dot === 'string') window.toposortLaidOut = data.dot;
+        return post.call(this, data, ...rest);
+      };
+      Worker.prototype.toposortRecorded = true;
+    }"""
+ORDER_SHOWN = """
+    const dot = window.toposortLaidOut || '';
+    const caption = document.getElementById('graph-caption');
+    return [(dot.match(/^\\s*\\d+ -> \\d+ \\[[^\\]]*style=invis/gm) || []).length,
+            Array.from(dot.matchAll(/^\\s*(\\d+) \\[/gm), m => Number(m[1])),
+            caption.hidden ? '' : caption.textContent,
+            Array.from(document.querySelectorAll('#graph svg g.edge:not(.legend)'))
+              .filter(g => g.querySelector('path'))
+              .map(g => g.querySelector('title').textContent + ' ' + Array.from(g.classList)
+                .filter(c => !c.startsWith('walk-')).join(' '))
+              .sort()];"""
+
+
+def practice_order_checks(page, checks):
+    """While practising, the picture is laid out without the printed order: the learner is
+    asked to work it out."""
+    lines, _ = learn_example()
+    page.js(RECORD_LAYOUT)
+    session(page, "\n".join(lines) + "\n")
+    ordered = page.js(ORDER_SHOWN)
+    start_practice(page)
+    during = page.js(ORDER_SHOWN)
+    note = page.element("graph-note").text
+    steps = page.js("return toposortPage.walkSteps();")
+    for line in steps:
+        practise_answer(page, line)
+    done = page.js(ORDER_SHOWN)
+    page.element("practice-again").click()
+    page.idle()
+    again = page.js(ORDER_SHOWN)
+    page.element("practise").click()
+    page.idle()
+    left = page.js(ORDER_SHOWN)
+    ids = sorted(ordered[1])
+    caption = "Vertices left to right in the printed order"
+    checks.check(ordered[0] == len(ids) - 1 and ordered[1] != ids and ordered[2].startswith(caption)
+                 and during[0] == 0 and during[1] == ids and not during[2]
+                 and during[3] == ordered[3] and "without the printed order" in note
+                 and again[:3] == during[:3],
+                 "practice on the worked example: the picture laid out without the order's "
+                 "invisible edges, its vertices in ascending id, no caption of the order, the "
+                 "same edges drawn; the note says why",
+                 "ordered %r\npractising %r\nnote %r\nagain %r" % (ordered, during, note, again))
+    checks.check(done[:3] == ordered[:3] and left[:3] == ordered[:3],
+                 "practice done, and practice left: the picture laid out in the printed order "
+                 "again, its caption back", "done %r\nleft %r" % (done, left))
+
+
 def truth_checks(page, checks):
     """What the picture shows at every step is what the walk has shown so far, and no more."""
     page.viewport(1280, 800)
@@ -160,6 +220,7 @@ def truth_checks(page, checks):
                  "asked again %r; verdicts %r" % (again, verdicts))
     page.element("practise").click()
     page.idle()
+    practice_order_checks(page, checks)
 
     # Several cycles: one at a time, chosen in the legend, drawn in red; named alike in the text.
     session(page, THREE_CYCLES, explain=True)
