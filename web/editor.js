@@ -4,7 +4,7 @@
 // runs as if typed.
 
 import { $, encoder, decoder } from "./run.js";
-import { session, start } from "./session.js";
+import { session, start, optionsChanged } from "./session.js";
 import { picture } from "./picture.js";
 import { names } from "./names.js";
 
@@ -67,7 +67,7 @@ editorBox.append(
      "go; the arrow keys move it (with Shift, further); Delete deletes it, and the ids above " +
      "it move down by one. Ctrl-Z undoes, Ctrl-Shift-Z or Ctrl-Y redoes. A chosen vertex has " +
      "a dashed ring."),
-  el("h3", { id: "editor-lists-title" }, "Each vertex's name and list"),
+  el("h2", { id: "editor-lists-title" }, "Each vertex's name and list"),
   el("p", { class: "hint" },
      "The search takes a vertex's list in its order, the order the edges were drawn: " +
      "\u25c0 and \u25b6 move an edge earlier or later in its list. A name (at most " +
@@ -83,7 +83,7 @@ svg.innerHTML =
   'markerHeight="8" orient="auto-start-reverse"><path d="M0,0 L10,5 L0,10 z"/></marker></defs>' +
   '<rect class="editor-ground" x="0" y="0" width="100%" height="100%"/>' +
   '<g class="editor-edges"></g><line class="editor-band" visibility="hidden"/>' +
-  '<g class="editor-vertices"></g>';
+  '<g class="editor-vertices"></g><g class="editor-names" aria-hidden="true"></g>';
 $("editor-canvas").appendChild(svg);
 
 function say(text) {
@@ -160,11 +160,14 @@ function ordinal(n) {
   return n + s;
 }
 
+// The first free place of a zigzag across the drawing, row by row, for a vertex added by key:
+// an edge between two vertices of a row then passes over the one between them.
 function freePlace() {
   const width = Math.max($("editor-canvas").clientWidth, 200);
   for (let row = 0; ; row++) {
-    for (let x = 40; x + 40 <= width || x === 40; x += 80) {
-      const y = 40 + row * 80;
+    for (let c = 0; 50 + 90 * c + 40 <= width || c === 0; c++) {
+      const x = 50 + 90 * c;
+      const y = 50 + 130 * row + (c % 2) * 60;
       if (model.vertices.every((v) => Math.hypot(v.x - x, v.y - y) > 2 * R + 10)) {
         return { x, y };
       }
@@ -358,11 +361,16 @@ function renderDrawing() {
     }
     g.appendChild(svgEl("text", { x: v.x, y: v.y + 5, "text-anchor": "middle" }))
       .textContent = String(i);
-    if (v.name) {
-      g.appendChild(svgEl("text", { class: "name", x: v.x + R + 4, y: v.y + 5 }))
-        .textContent = v.name;
-    }
     return g;
+  }));
+  // The names beside the ids, apart from the vertices, whose labels say them already.
+  svg.querySelector(".editor-names").replaceChildren(...model.vertices.flatMap((v) => {
+    if (!v.name) {
+      return [];
+    }
+    const t = svgEl("text", { class: "name", x: v.x + R + 4, y: v.y + 5 });
+    t.textContent = v.name;
+    return [t];
   }));
 }
 
@@ -718,8 +726,11 @@ function close() {
   section.classList.remove("editing");
   toggle.setAttribute("aria-expanded", "false");
   toggle.textContent = "Draw the graph";
-  if (namesChanged && ranAs !== null) {
-    run();  // the program's picture drawn again with the names
+  if (namesChanged) {
+    // The session run again as it stands, for the program's picture with the names.
+    names.setAll(model.vertices.map((v) => v.name));
+    namesChanged = false;
+    optionsChanged();
   } else {
     picture.fitPicture();
   }
