@@ -10,8 +10,9 @@ import { names } from "./names.js";
 
 const SVG = "http://www.w3.org/2000/svg";
 const R = 18;             // a vertex's radius, in CSS pixels
-const HEIGHT = 360;       // the drawing's height
+const HEIGHT = 360;       // the drawing's height, at least
 const MOST = 100;         // vertices a drawing holds
+const LOWEST = 1200;      // the lowest a vertex goes (the drawing grows down to it)
 const STEP = 10;          // an arrow key's move (Shift: 4 times as far)
 
 // The graph drawn: each vertex's place and name, and the edges [u, v] in the order drawn (which
@@ -245,10 +246,15 @@ function reorder(index, delta) {
     ?.focus();
 }
 
+// The drawing's height: enough for its lowest vertex and its name.
+function height() {
+  return Math.max(HEIGHT, ...model.vertices.map((v) => v.y + R + 30));
+}
+
 function move(id, x, y) {
   const v = model.vertices[id];
   v.x = Math.max(R + 2, Math.round(x));
-  v.y = Math.max(R + 2, Math.min(HEIGHT - R - 2, Math.round(y)));
+  v.y = Math.max(R + 2, Math.min(LOWEST, Math.round(y)));
 }
 
 // ---- choosing, by pointer or Enter: a vertex and then another (or the same) adds the edge ----
@@ -327,10 +333,10 @@ function render(focusId) {
 
 function renderDrawing() {
   const width = Math.max($("editor-canvas").clientWidth - 2,
-                         ...model.vertices.map((v) => v.x + R + 12 + 8 * v.name.length));
+                         ...model.vertices.map((v) => v.x + R + 12 + 4 * v.name.length));
   svg.setAttribute("width", width);
-  svg.setAttribute("height", HEIGHT);
-  svg.setAttribute("viewBox", "0 0 " + width + " " + HEIGHT);
+  svg.setAttribute("height", height());
+  svg.setAttribute("viewBox", "0 0 " + width + " " + height());
   const n = model.vertices.length;
   svg.setAttribute("aria-label", "The graph drawn: " + n + (n === 1 ? " vertex" : " vertices") +
     ", " + model.edges.length + (model.edges.length === 1 ? " edge" : " edges") +
@@ -368,7 +374,7 @@ function renderDrawing() {
     if (!v.name) {
       return [];
     }
-    const t = svgEl("text", { class: "name", x: v.x + R + 4, y: v.y + 5 });
+    const t = svgEl("text", { class: "name", x: v.x, y: v.y + R + 16, "text-anchor": "middle" });
     t.textContent = v.name;
     return [t];
   }));
@@ -528,7 +534,7 @@ svg.addEventListener("pointerup", (event) => {
     if (chosen !== null) {
       letGo();
     } else {
-      addVertex({ x: Math.round(p.x), y: Math.max(R + 2, Math.min(HEIGHT - R - 2,
+      addVertex({ x: Math.round(p.x), y: Math.max(R + 2, Math.min(height() - R - 2,
                                                                    Math.round(p.y))) });
     }
   } else if (done.kind === "link") {
@@ -658,42 +664,39 @@ function fromSession() {
       left = true;
     }
   }
-  return { state: { vertices: placed(n), edges }, left };
+  return { state: { vertices: placed(n, edges), edges }, left };
 }
 
-// Where the picture drew each vertex, scaled into the drawing; a circle where it drew none.
-function placed(n) {
-  const width = Math.max($("editor-canvas").clientWidth || 0,
-                         section.clientWidth - 20, 300);
-  const centres = [];
-  for (let i = 0; i < n; i++) {
-    const g = picture.nodes.get(String(i));
-    const e = g && g.querySelector("ellipse");
-    if (!e) {
-      break;
+// Each vertex placed in a layer of its own: sources first, then the vertices all of whose
+// edges in come from layers before (on a cycle, the lowest id left), a column a layer, left
+// to right as the program's own picture reads.
+function placed(n, edges) {
+  const layer = new Array(n).fill(-1);
+  const into = new Array(n).fill(0);
+  edges.forEach(([u, v]) => u !== v && into[v]++);
+  let done = 0;
+  for (let depth = 0; done < n; depth++) {
+    let now = [];
+    for (let v = 0; v < n; v++) {
+      if (layer[v] < 0 && into[v] === 0) {
+        now.push(v);
+      }
     }
-    const r = e.getBoundingClientRect();
-    centres.push({ x: r.left + r.width / 2, y: r.top + r.height / 2 });
+    if (now.length === 0) {
+      now = [layer.indexOf(-1)];
+    }
+    for (const v of now) {
+      layer[v] = depth;
+      done++;
+    }
+    edges.forEach(([u, v]) => u !== v && now.includes(u) && layer[v] < 0 && into[v]--);
   }
-  if (n > 0 && centres.length === n) {
-    const xs = centres.map((c) => c.x);
-    const ys = centres.map((c) => c.y);
-    const [x0, y0] = [Math.min(...xs), Math.min(...ys)];
-    const spanX = Math.max(...xs) - x0 || 1;
-    const spanY = Math.max(...ys) - y0 || 1;
-    const scale = Math.min((width - 200) / spanX, (HEIGHT - 80) / spanY, 1.5);
-    return centres.map((c) => ({ x: Math.round(40 + (c.x - x0) * scale),
-                                 y: Math.round(40 + (c.y - y0) * scale), name: "" }))
-      .map((v, i) => ({ ...v, name: names.get(i) }));
-  }
-  const cx = width / 2 - 60;
-  const cy = HEIGHT / 2;
-  const radius = Math.min(cx - 40, cy - 40);
-  return Array.from({ length: n }, (_, i) => ({
-    x: Math.round(cx + radius * Math.cos((2 * Math.PI * i) / n - Math.PI / 2)),
-    y: Math.round(cy + radius * Math.sin((2 * Math.PI * i) / n - Math.PI / 2)),
-    name: names.get(i),
-  }));
+  const rows = new Map();
+  return layer.map((depth, v) => {
+    const row = rows.get(depth) || 0;
+    rows.set(depth, row + 1);
+    return { x: 80 + depth * 130, y: 50 + row * 80 + (depth % 2) * 30, name: names.get(v) };
+  });
 }
 
 function open() {

@@ -67,6 +67,11 @@ function parseLinkText(text) {
   return list;
 }
 
+// A name as the picture shows it.
+function shown(id) {
+  return id + ": " + byId.get(id);
+}
+
 // A DOT string's text: quotes and backslashes escaped, "&" so that Graphviz reads no entity in it.
 // (The drawn text is then set to the name itself, by textContent.)
 function dotString(text) {
@@ -83,7 +88,8 @@ function withNames(dot) {
     if (!m || !byId.has(m[2])) {
       return line;
     }
-    const attrs = (m[3] ? m[3] + ", " : "") + "xlabel=" + dotString(byId.get(m[2]));
+    // (with its id: Graphviz may place it nearer another vertex than its own)
+    const attrs = (m[3] ? m[3] + ", " : "") + "xlabel=" + dotString(shown(m[2]));
     return m[1] + m[2] + " [" + attrs + "];";
   });
   // Every name drawn, even where it has to overlap something.
@@ -91,7 +97,7 @@ function withNames(dot) {
 }
 
 // Graphviz's text of each external label (the last of its vertex) marked, and set to the name
-// itself rather than Graphviz's reading of the DOT string.
+// itself (by textContent) rather than Graphviz's reading of the DOT string.
 function markNames() {
   for (const [id, g] of picture.nodes) {
     const name = byId.get(id);
@@ -99,7 +105,7 @@ function markNames() {
     const last = texts[texts.length - 1];
     if (name && texts.length > 1 && !last.classList.contains("vertex-name")) {
       last.classList.add("vertex-name");
-      last.textContent = name;
+      last.textContent = shown(id);
     }
   }
 }

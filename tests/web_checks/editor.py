@@ -249,6 +249,23 @@ def list_order_checks(page, checks):
                  "it %r" % (after, before), "session %r, status %r" % (session, status(page)))
 
 
+def import_checks(page, checks):
+    """The editor opened on a typed session draws its graph: the pairs the program took, in
+    their order, less the lines it refused; opened and closed, the session is left as it was."""
+    page.open()
+    page.element("example-type").click()  # the worked example, with a repeated pair and one
+    page.idle()                           # out of range
+    pane = whole_pane(page)
+    page.element("edit-toggle").click()
+    drawn_session, said = page.js("return toposortPage.drawnSession();"), status(page)
+    page.element("edit-toggle").click()
+    page.idle()
+    checks.check(drawn_session == "".join(l + "\n" for l in EXAMPLE) and "left out" in said and
+                 whole_pane(page) == pane,
+                 "the editor opened on the worked example typed: its graph drawn, the refused "
+                 "lines left out, and said so: %r" % said, "drawn %r" % drawn_session)
+
+
 NASTY = "<b>x</b> & \"q\" 'r'"
 
 
@@ -266,8 +283,8 @@ def names_checks(page, checks):
         .textContent, g.querySelector('text.vertex-name')?.textContent ?? null]));""")
     page.js("toposortPage.walkTo(1);")
     line = page.js("return document.getElementById('walk-line').textContent;")
-    checks.check(len(shown) == int(want[0]) and shown.get("3") == "Data structures" and
-                 shown.get("9") == "Final project" and line.endswith("(0: Programming 1)"),
+    checks.check(len(shown) == int(want[0]) and shown.get("3") == "3: Data structures" and
+                 shown.get("9") == "9: Final project" and line.endswith("(0: Programming 1)"),
                  "course prerequisites: each vertex named beside its id in the picture (3 %r), "
                  "and in the step-through's line: %r" % (shown.get("3"), line), repr(shown))
 
@@ -299,7 +316,7 @@ def names_checks(page, checks):
     page.js("toposortPage.walkTo(toposortPage.walkSteps().findIndex("
             "s => /^enter 4 /.test(s)) + 1);")
     drawn_name, injected, line = picture_names()
-    checks.check(drawn_name == NASTY and NASTY in in_editor and injected == 0 and
+    checks.check(drawn_name == "4: " + NASTY and NASTY in in_editor and injected == 0 and
                  line.endswith("(4: %s)" % NASTY),
                  "a name with <, &, quotes shown as text in the editor, the picture and the "
                  "step-through (%r), no element made of it" % line,
@@ -322,7 +339,7 @@ def names_checks(page, checks):
     three = page.js("""return Array.from(document.querySelectorAll('#graph svg g.node'))
         .find(g => g.querySelector('title').textContent === '5')
         .querySelector('text.vertex-name').textContent;""")
-    checks.check(again == NASTY and three == "A" * 30 and injected == 0 and
+    checks.check(again == "4: " + NASTY and three == "5: " + "A" * 30 and injected == 0 and
                  whole_pane(page) == pane,
                  "the names in the link (%d characters): opened afresh, the same pane and the "
                  "names in the picture" % (len(link) - link.index("#") - 1),
@@ -366,5 +383,6 @@ def editor_checks(page, checks, axe_script=None, shots=None):
     by_keyboard(page, checks)
     deletion_checks(page, checks)
     list_order_checks(page, checks)
+    import_checks(page, checks)
     names_checks(page, checks)
     axe_and_shots(page, checks, axe_script, shots)
