@@ -6,7 +6,8 @@ the step-through's labels, path, order and pseudo-code against --explain, play a
 Kahn's step-through against --kahn, practice judged by --check-walk, every control by
 keyboard, the picture telling no more than the walk has shown, a 30-vertex walk on a phone,
 axe-core in each state), each example of the menu against the native program, a link
-copied and opened, a broken one and one over the limit, pairs added by pointer and keys, the downloads, that nothing is fetched from
+copied and opened, a broken one and one over the limit, pairs added by pointer and keys, the graph
+drawn by hand and vertices' names, the downloads, that nothing is fetched from
 the network, and the timings: the first prompt after opening the page, the answer to a line at
 pair 1000 of a 1000-vertex session, and 500 lines pasted at once.
 

@@ -322,10 +322,16 @@ function svgEl(tag, attrs) {
 
 // The drawing and the lists, made again from the graph; `focusId` the vertex then focused.
 function render(focusId) {
+  const hadFocus = editorBox.contains(document.activeElement);
   renderDrawing();
   renderLists();
   if (focusId !== undefined && focusId !== null && focusId < model.vertices.length) {
     svg.querySelector('[data-vertex="' + focusId + '"]').focus({ preventScroll: true });
+  } else if (hadFocus && !editorBox.contains(document.activeElement)) {
+    // The element focused is gone (a vertex undone, an edge deleted): the keys stay here.
+    const last = model.vertices.length - 1;
+    (last >= 0 ? svg.querySelector('[data-vertex="' + last + '"]') : $("editor-add"))
+      .focus({ preventScroll: true });
   }
   $("editor-undo").disabled = undos.length === 0;
   $("editor-redo").disabled = redos.length === 0;
@@ -417,7 +423,9 @@ function renderLists() {
                           () => deleteVertex(i)));
   }));
   if (keep) {
-    const again = list.querySelector('[data-key="' + keep + '"]');
+    // The same control again; for an edge deleted, its vertex's name field.
+    const again = list.querySelector('[data-key="' + keep + '"]') ||
+      list.querySelector('[data-key="name:' + keep.replace(/^del:(\d+)>.*$/, "$1") + '"]');
     if (again && !again.disabled) {
       again.focus();
     }
