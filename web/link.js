@@ -95,7 +95,8 @@ function parse(hash) {
     }
     older = false;
   }
-  const link = { input: null, ended: false, explain: false, kahn: false, check: null, older };
+  const link = { input: null, ended: false, explain: false, kahn: false, check: null, older,
+                 exercise: null };
   for (const part of body.split("&")) {
     const [key, value] = part.split(/=(.*)/s);
     if (key === "in" && value !== undefined && link.input === null) {
@@ -109,13 +110,16 @@ function parse(hash) {
         return broken;
       }
       link.check = decoder.decode(order);
+    } else if (key === "ex" && value !== undefined && link.exercise === null &&
+               /^[\w-]{1,40}$/.test(value)) {
+      link.exercise = value;  // an exercise's name, shown by the Exercise panel
     } else if ((key === "end" || key === "explain" || key === "kahn") && value === undefined) {
       link[key === "end" ? "ended" : key] = true;
     } else {
       return broken;
     }
   }
-  return link.input === null ? broken : link;
+  return link.input === null && link.exercise === null ? broken : link;
 }
 
 // The input cut after each newline: the lines as the program reads them, each echoed.
@@ -143,6 +147,13 @@ function open() {
   if (!link || link.error) {
     note(link ? link.error : "");
     return start([], false);
+  }
+  if (link.exercise !== null) {
+    window.dispatchEvent(new CustomEvent("toposort-exercise-link", { detail: link.exercise }));
+    if (link.input === null) {
+      note("The exercise of the link, below.");
+      return start([], false);
+    }
   }
   $("opt-explain").checked = link.explain;
   $("opt-kahn").checked = link.kahn;

@@ -14,6 +14,8 @@ import { examples } from "./examples.js";
 import { link } from "./link.js";
 import "./pointer.js";
 import "./downloads.js";
+import { exerciseHooks } from "./exercise_panel.js";
+import { printHooks } from "./print_sheet.js";
 
 // For tests: the same paths as the controls, plus bytes that no input line carries.
 window.toposortPage = {
@@ -71,6 +73,8 @@ window.toposortPage = {
   linkCheckOf: (text) => link.checkOf(text),
   // How many bytes the program has read in this session.
   inputLength: () => session.input.length,
+  ...exerciseHooks,
+  ...printHooks,
 };
 
 $("line").focus();
