@@ -18,7 +18,7 @@ goes to DIR/web.png, and to PNG as well when given (docs/figures/web.png is made
 same at a phone's width to web-phone.png beside each. --axe names axe-core's axe.min.js, which the
 accessibility checks inject into the page; --part runs only the named part of the checks of what
 the page teaches (options, layout, walk, kahn, practice, focus, truth: the picture at every step,
-phone: a 30-vertex walk at 390 px, whose screenshots phone-walk-step-N.png go to DIR, rest: focus,
+phone: a 30-vertex walk at 390 px, exercises: the Exercise panel and its sheet to print, whose screenshots phone-walk-step-N.png go to DIR, rest: focus,
 cut links, the SVG as drawn, Kahn's end, the guide; axe; freeze: a line typed while a large
 picture is laid out). --native names the program
 built for this machine, whose output the examples and downloads must equal. Both default to
@@ -50,6 +50,7 @@ from web_checks.truth import truth_checks  # noqa: E402
 from web_checks.phone import phone_checks  # noqa: E402
 from web_checks.rest import rest_checks  # noqa: E402
 from web_checks.freeze import freeze_checks  # noqa: E402
+from web_checks.exercises import exercise_checks  # noqa: E402
 
 
 def main():
@@ -104,7 +105,7 @@ def main():
         page = Page(driver, "file://" + index)
         page.viewport(1280, 800)
         if args.part:
-            teaching_checks(page, checks, args.part, args.axe, args.table, out)
+            teaching_checks(page, checks, args.part, args.axe, args.table, out, args.native)
             return finish(checks)
         prompts = first_prompt_timings(page)
         layout_checks(page, checks)
@@ -115,7 +116,7 @@ def main():
             worked_example_checks(page, checks, screenshots)
             checks.section("by keyboard alone")
             keyboard_checks(page, checks)
-            teaching_checks(page, checks, sorted(PARTS), args.axe, args.table, out)
+            teaching_checks(page, checks, sorted(PARTS), args.axe, args.table, out, args.native)
             checks.section("examples, links, pointer, downloads")
             example_checks(page, checks, args.native)
             link_checks(page, checks, origin)
@@ -169,10 +170,11 @@ PARTS = {
     "rest": ("focus, links, the SVG, Kahn's end, the guide", None),
     "axe": ("axe-core", None),
     "freeze": ("the page while a picture is laid out", freeze_checks),
+    "exercises": ("exercises", None),
 }
 
 
-def teaching_checks(page, checks, parts, axe_script, table, shots=None):
+def teaching_checks(page, checks, parts, axe_script, table, shots=None, native=None):
     for name in sorted(parts, key=list(PARTS).index):
         title, run = PARTS[name]
         checks.section(title)
@@ -184,6 +186,8 @@ def teaching_checks(page, checks, parts, axe_script, table, shots=None):
                     axe_checks(page, checks, axe_script, practise_a_little)
             elif name == "practice":
                 practice_checks(page, checks, table)
+            elif name == "exercises":
+                exercise_checks(page, checks, native, axe_script, shots)
             elif name == "phone":
                 phone_checks(page, checks, shots)
             elif name == "rest":

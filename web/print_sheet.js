@@ -47,9 +47,9 @@ async function build({ level, kind, count, seed }) {
     keys.push(key);
   }
   const heading = element("h1", "", "toposort exercises: " + LEVELS[level].name);
-  const about = element("p", "sheet-about", "Exercises " + nameOf({ level, kind: "…", seed })
-    .replace("…", kind === "mixed" ? "each kind in turn" : kind) + " onwards. The answer key " +
-    "on the last pages is the program's own output on each exercise's session.");
+  const about = element("p", "sheet-about", "Numbers " + seed + " to " + (seed + count - 1) +
+    ", " + (kind === "mixed" ? "each kind of question in turn" : "all of one kind") + ". The " +
+    "answer key on the last pages is the program's own output on each exercise's session.");
   const key = element("section", "sheet-key");
   key.appendChild(element("h2", "", "Answer key"));
   key.append(...keys);
@@ -81,9 +81,17 @@ $("print-form").addEventListener("submit", async (event) => {
   await prepare({ level: Number($("exercise-level").value), kind: $("print-kind").value, count,
                   seed });
   $("print-status").textContent = "";
+  printing = true;
   window.print();
 });
-window.addEventListener("afterprint", done);
+// (only after the sheet's own print: a print of the page by other means leaves it be)
+let printing = false;
+window.addEventListener("afterprint", () => {
+  if (printing) {
+    printing = false;
+    done();
+  }
+});
 
 // For tests: the sheet made and set for print, and put away again.
 export const printHooks = {
