@@ -171,6 +171,8 @@ def exercise_checks(page, checks, native, axe_source, shots=None):
             want_wrong = "\n".join(lines[:2 if kind == "table" and len(lines) > 3 else 1]) + "\n"
         problems = []
         lead, out = split(answer(page, wrong))
+        if kind == "table" and shots:
+            shoot(page, shots, "exercise-wrong")
         if not lead.startswith("Not right") or out:
             problems.append("wrong answer %r: %r %r" % (wrong, lead, out))
         lead, out = split(page.js("return toposortPage.exerciseHint();"))
