@@ -17,6 +17,8 @@ export const KINDS = {
   kahn: "Kahn's order and queue",
 };
 const TABLE_FILE = "/exercise-table.txt";
+// Candidates tried before a seed is given up; a few are the rule (see the browser test).
+const MAX_ATTEMPTS = 200;
 
 // A small seeded generator (mulberry32): the same seed, the same graph, in every browser.
 function random(seed) {
@@ -169,16 +171,19 @@ export async function make(level, kind, seed) {
   const rnd = random(seed * 7919 + level * 104729 + Object.keys(KINDS).indexOf(kind));
   const cycle = level === 3 && rnd() < 0.45;
   let graph = null;
-  let explained = "";
-  for (let attempt = 0; attempt < 60 && !graph; attempt++) {
+  let attempts = 0;
+  while (!graph) {
+    if (++attempts > MAX_ATTEMPTS) {
+      throw new Error("no graph of level " + level + " came of seed " + seed);
+    }
     const tried = candidate(level, rnd, cycle);
     const input = encoder.encode(inputOf(tried.count, tried.pairs));
-    explained = outputText(await runProgram(["--explain"], input));
-    if (fits(level, classCounts(explained), cycle) || attempt === 59) {
+    const explained = outputText(await runProgram(["--explain"], input));
+    if (fits(level, classCounts(explained), cycle)) {
       graph = Object.assign(tried, { input });
     }
   }
-  const exercise = { level, kind, seed, count: graph.count, pairs: graph.pairs,
+  const exercise = { level, kind, seed, attempts, count: graph.count, pairs: graph.pairs,
                      input: graph.input, text: inputOf(graph.count, graph.pairs) };
   const last = graph.count - 1;
   if (kind === "order") {

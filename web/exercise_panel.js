@@ -46,7 +46,14 @@ async function show(level, kind, seed) {
   $("exercise-kind").value = kind;
   $("exercise-seed").value = String(seed);
   $("exercise-status").textContent = "Making the exercise…";
-  const exercise = await make(level, kind, seed);
+  let exercise;
+  try {
+    exercise = await make(level, kind, seed);
+  } catch (e) {
+    $("exercise-status").textContent = "This exercise could not be made (" + e.message +
+      "): try another number.";
+    throw e;
+  }
   Object.assign(current, { exercise, tries: 0, hints: 0, hint: null, done: false });
   $("exercise").hidden = false;
   $("exercise-title").textContent = "Exercise " + nameOf(exercise) + ": " + KINDS[kind];
@@ -189,7 +196,8 @@ function verdictShown() {
 export const exerciseHooks = {
   async exercise({ level, kind, seed }) {
     const e = await run(() => show(level, kind, seed));
-    return { input: e.text, question: e.question, name: nameOf(e), take: e.take || null };
+    return { input: e.text, question: e.question, name: nameOf(e), take: e.take || null,
+             attempts: e.attempts };
   },
   async answerExercise(text) {
     $("exercise-answer").value = text;

@@ -127,10 +127,12 @@ def exercise_checks(page, checks, native, axe_source, shots=None):
 
     # The level's property, as the native program tells it of each graph the page makes.
     problems = []
+    attempts = []
     for level in (1, 2, 3):
         cycles = 0
-        for seed in range(1, 9):
+        for seed in range(1, 21):
             shown = exercise(page, level, "order", seed)
+            attempts.append(shown["attempts"])
             out = native_run(native, shown["input"].encode(), ["--explain"]).stdout.decode()
             count = int(shown["input"].split("\n")[0])
             m = re.search(r"^Edges: \d+ tree, (\d+) back, (\d+) forward, (\d+) cross\.$", out,
@@ -141,13 +143,14 @@ def exercise_checks(page, checks, native, axe_source, shots=None):
                     or (level == 2 and (back or not forward or not cross or count != 8))
                     or (level == 3 and not 11 <= count <= 13)):
                 problems.append("%s: %d vertices, %s" % (shown["name"], count, m.group(0)))
-        if level == 3 and cycles in (0, 8):
-            problems.append("level 3: %d of 8 graphs with a cycle" % cycles)
+        if level == 3 and cycles in (0, 20):
+            problems.append("level 3: %d of 20 graphs with a cycle" % cycles)
     again = exercise(page, 2, "order", 5)["input"] == exercise(page, 2, "order", 5)["input"]
     checks.check(not problems and again, "exercises of the three levels have their property "
                  "by the native program's --explain (a few vertices and no back edge; 8 with "
-                 "forward and cross edges and no back edge; about 12, some with a cycle), the "
-                 "same seed the same graph", "\n".join(problems))
+                 "forward and cross edges and no back edge; about 12, some with a cycle) for "
+                 "20 seeds each (at most %d candidate graphs tried for one), the same seed the "
+                 "same graph" % max(attempts), "\n".join(problems))
 
     for case in cases(native, find_seed):
         if case[1] == "kahn":
