@@ -3,7 +3,7 @@
 
 import { $ } from "./run.js";
 import { LEVELS, KINDS, make, judge, answerOf, nameOf, parseName } from "./exercise.js";
-import { sketch } from "./sketch.js";
+import { sketch, edgeText } from "./sketch.js";
 import { record } from "./progress.js";
 import { link } from "./link.js";
 
@@ -57,7 +57,8 @@ async function show(level, kind, seed) {
   Object.assign(current, { exercise, tries: 0, hints: 0, hint: null, done: false });
   $("exercise").hidden = false;
   $("exercise-title").textContent = "Exercise " + nameOf(exercise) + ": " + KINDS[kind];
-  $("exercise-session").textContent = describe(exercise);
+  $("exercise-session").replaceChildren(...edgeText(exercise.count, exercise.pairs,
+    "in the order given (the order the search takes them in)").childNodes);
   $("exercise-question").textContent = exercise.question;
   $("exercise-answer").value = "";
   $("exercise-answer").rows = kind === "table" ? 10 : kind === "kahn" ? 3 : 2;

@@ -4,7 +4,7 @@
 
 import { $ } from "./run.js";
 import { LEVELS, KINDS, make, answerOf, nameOf } from "./exercise.js";
-import { sketch } from "./sketch.js";
+import { sketch, edgeText } from "./sketch.js";
 
 const MAX = 24;
 
@@ -35,9 +35,7 @@ async function build({ level, kind, count, seed }) {
     const drawing = element("div", "sheet-picture");
     drawing.appendChild(await sketch(exercise.count, exercise.pairs, "The graph of " + title));
     block.appendChild(drawing);
-    block.appendChild(element("p", "", "Vertices 0 to " + (exercise.count - 1) +
-      "; edges in the order given: " + exercise.pairs.map(([u, v]) => u + " -> " + v)
-      .join(", ") + "."));
+    block.appendChild(edgeText(exercise.count, exercise.pairs, "in the order given"));
     block.appendChild(element("p", "sheet-question", exercise.question));
     block.appendChild(element("div", "sheet-space sheet-space-" + k));
     blocks.push(block);

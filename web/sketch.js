@@ -8,6 +8,19 @@ let worker = null;
 let ids = 0;
 const waiting = new Map();  // id -> {resolve, reject}
 
+// "Vertices 0 to N; edges ...: u -> v, ..." as nodes, each edge kept whole on its line.
+export function edgeText(count, pairs, words) {
+  const p = document.createElement("p");
+  p.append("Vertices 0 to " + (count - 1) + "; edges " + words + ": ");
+  pairs.forEach(([u, v], i) => {
+    const span = document.createElement("span");
+    span.className = "edge-text";
+    span.textContent = u + " -> " + v;
+    p.append(span, i + 1 < pairs.length ? ", " : ".");
+  });
+  return p;
+}
+
 // The DOT of a graph of `count` vertices and these pairs, in the order given.
 export function plainDot(count, pairs) {
   const lines = ["digraph exercise {", '  rankdir=LR; fontname="Helvetica";',
