@@ -3,7 +3,7 @@
 // the graph only: whether the graph has the level's property, whether an answer is right, the
 // hint and the answer shown all come from runs of the program on the exercise's session.
 
-import { $, encoder, runProgram } from "./run.js";
+import { encoder, runProgram } from "./run.js";
 
 export const LEVELS = {
   1: { name: "Level 1: a few vertices, no cycle", sizes: [4, 5], extra: 1 },
@@ -329,4 +329,3 @@ export async function answerOf(exercise) {
   return explainSummary(text);
 }
 
-export { ordinal, kahnSteps, queueAfter };

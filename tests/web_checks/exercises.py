@@ -187,7 +187,8 @@ def exercise_checks(page, checks, native, axe_source, shots=None):
         if lead != "Right, at try 2." or out != want_right:
             problems.append("right answer: %r\n%r\nthe native program's:\n%r" % (lead, out,
                                                                                 want_right))
-        if not page.js("return document.getElementById('exercise-answer-form').hidden "
+        if not page.js("return getComputedStyle(document.getElementById("
+                       "'exercise-answer-form')).display === 'none' "
                        "&& document.getElementById('exercise-hint').disabled;"):
             problems.append("the exercise not over once right")
         checks.check(not problems, "exercise %s (%s): wrong, the hint the first step of the "
@@ -235,7 +236,7 @@ def progress_checks(page, checks, shots):
     kept = progress(page)
     page.js("document.getElementById('progress').open = true;")
     if shots:
-        shoot(page, shots, "exercise-progress")
+        shoot(page, shots, "exercise-progress", "print-form")
     page.element("progress-clear").click()
     cleared = progress(page)
     page.open()
@@ -318,11 +319,12 @@ def print_checks(page, checks, shots):
                      blocks, len(keys)))
 
 
-def shoot(page, shots, name):
-    """The exercise panel as it stands, at both widths."""
+def shoot(page, shots, name, bottom="exercise-verdict"):
+    """The exercise panel as it stands, at both widths, down to the element `bottom`."""
     for width, height in ((1280, 900), (390, 844)):
         page.viewport(width, height)
-        page.js("document.getElementById('exercise-heading').scrollIntoView();")
+        page.js("document.getElementById(arguments[0]).scrollIntoView({block: 'end'});",
+                bottom)
         page.driver.save_screenshot(os.path.join(shots, "%s-%d.png" % (name, width)))
     page.viewport(1280, 800)
 
