@@ -47,7 +47,7 @@ export function clear() {
   show();
 }
 
-// The counts as a table: a row a level, a column a kind, each cell "first / later / shown".
+// The counts as a table: a row a level, a column a kind, each cell "first/later/shown".
 export function counts() {
   const table = {};
   for (const level of Object.keys(LEVELS)) {
@@ -85,7 +85,7 @@ export function show() {
       const c = table[level][kind];
       any = any || c.first + c.later + c.shown > 0;
       row.appendChild(cell("td", c.first + c.later + c.shown === 0 ? "–"
-        : c.first + " / " + c.later + " / " + c.shown));
+        : c.first + "/" + c.later + "/" + c.shown));
     }
     body.appendChild(row);
   }

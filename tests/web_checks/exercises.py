@@ -228,9 +228,9 @@ def progress(page):
 def progress_checks(page, checks, shots):
     # By now: level 2 order, kahn and level 3 cycle and level 1 table right after tries;
     # level 1 order right the first time; level 3 table shown.
-    want = [["Level 1", "1 / 0 / 0", "–", "0 / 1 / 0", "–"],
-            ["Level 2", "0 / 1 / 0", "–", "–", "0 / 1 / 0"],
-            ["Level 3", "–", "0 / 1 / 0", "0 / 0 / 1", "–"]]
+    want = [["Level 1", "1/0/0", "–", "0/1/0", "–"],
+            ["Level 2", "0/1/0", "–", "–", "0/1/0"],
+            ["Level 3", "–", "0/1/0", "0/0/1", "–"]]
     before = progress(page)
     page.open()
     kept = progress(page)
@@ -243,7 +243,7 @@ def progress_checks(page, checks, shots):
     still = progress(page)
     empty = [["Level %d" % n] + ["–"] * 4 for n in (1, 2, 3)]
     checks.check(before == want and kept == want and cleared == empty and still == empty,
-                 "progress by level and kind (right first time / after tries or hints / "
+                 "progress by level and kind (right first time/after tries or hints/"
                  "shown), the same after a reload, cleared by its button, and still cleared "
                  "after a reload", "before %r\nafter reload %r\ncleared %r\nreloaded %r"
                  % (before, kept, cleared, still))
@@ -342,9 +342,19 @@ def axe_checks(page, checks, axe_script, shots):
                 v.nodes.length, v.nodes.slice(0, 3).map(n => n.target.join(' '))])),
                 e => done([['axe failed', String(e)]]));""")
 
+    # Every cell of the progress at its widest likely figures, 10/10/10, kept before the page
+    # opens: the table must still fit a phone's width.
+    kept = {}
+    for level in (1, 2, 3):
+        for kind in ("order", "cycle", "table", "kahn"):
+            for n, result in enumerate(["first", "later", "shown"] * 10):
+                kept["%d-%s-%d" % (level, kind, 100 + n)] = result
     found = []
     for width, height in ((1280, 800), (390, 844)):
         page.viewport(width, height)
+        page.open()
+        page.js("localStorage.setItem('toposort-exercises', JSON.stringify(arguments[0]));",
+                kept)
         page.open()
         exercise(page, 2, "cycle", 3)
         answer(page, "0 1")
@@ -353,7 +363,14 @@ def axe_checks(page, checks, axe_script, shots):
         page.js("document.getElementById('progress').open = true;")
         answer(page, "none")
         found.append(("%d px, right, and the progress open" % width, run()))
+        wide = page.js("return document.documentElement.scrollWidth;")
+        cell = page.js("return document.querySelector('#progress-body td').textContent;")
+        if wide > width or cell != "10/10/10":
+            found.append(("%d px, right, and the progress open" % width,
+                          "the page %d px wide, its first cell %r" % (wide, cell)))
+    page.js("localStorage.clear();")
     page.viewport(1280, 800)
     bad = [(state, v) for state, v in found if v]
-    checks.check(not bad, "axe-core: no violation in the exercise's states at 1280 and 390 px",
+    checks.check(not bad, "axe-core: no violation in the exercise's states at 1280 and 390 px, "
+                 "and the page no wider than the screen",
                  "\n".join("%s: %r" % b for b in bad))
