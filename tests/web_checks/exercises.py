@@ -7,6 +7,7 @@ import os
 import re
 import tempfile
 
+from web_checks.common import Keys
 from web_checks.links import native_run
 
 
@@ -213,11 +214,40 @@ def exercise_checks(page, checks, native, axe_source, shots=None):
                  "an order right the first time; 'Show the answer' the native program's walk",
                  "%r %r\n%r %r" % (lead, out, lead2, out2[:200]))
 
+    keyboard_checks(page, checks, native)
     progress_checks(page, checks, shots)
     link_checks(page, checks)
     print_checks(page, checks, shots)
     if axe_source:
         axe_checks(page, checks, axe_source, shots)
+
+
+def keyboard_checks(page, checks, native):
+    """An exercise chosen and answered by keyboard alone: Enter in its number, then the answer
+    typed over two lines and sent by Ctrl-Enter."""
+    page.js("document.getElementById('exercise-level').value = '1';"
+            "document.getElementById('exercise-kind').value = 'kahn';")
+    number = page.element("exercise-seed")
+    number.clear()
+    number.send_keys("7" + Keys.ENTER)
+    page.wait_for("toposortPage.exerciseShown() === '1-kahn-7'")
+    page.driver.execute_async_script("toposortPage.exerciseIdle().then(arguments[0]);")
+    focused = page.js("return document.activeElement.id;")
+    shown = exercise(page, 1, "kahn", 7)
+    order, queue = kahn_answer(native_run(native, shown["input"].encode(), ["--kahn"])
+                               .stdout.decode(), shown["take"])
+    box = page.driver.switch_to.active_element
+    box.send_keys(order)
+    box.send_keys(Keys.SHIFT, Keys.ENTER)  # a new line in the box, not an answer
+    box.send_keys(" ".join(queue) or "empty")
+    typed = page.js("return document.getElementById('exercise-answer').value;")
+    box.send_keys(Keys.CONTROL, Keys.ENTER)
+    page.driver.execute_async_script("toposortPage.exerciseIdle().then(arguments[0]);")
+    lead = page.element("exercise-lead").text
+    checks.check(focused == "exercise-answer" and lead == "Right." and "\n" in typed,
+                 "an exercise by keyboard: Enter in its number shows it, the answer box "
+                 "focused; Ctrl-Enter answers two lines typed", "focus %r, typed %r, lead %r"
+                 % (focused, typed, lead))
 
 
 def progress(page):
@@ -227,8 +257,8 @@ def progress(page):
 
 def progress_checks(page, checks, shots):
     # By now: level 2 order, kahn and level 3 cycle and level 1 table right after tries;
-    # level 1 order right the first time; level 3 table shown.
-    want = [["Level 1", "1/0/0", "–", "0/1/0", "–"],
+    # level 1 order and kahn right the first time; level 3 table shown.
+    want = [["Level 1", "1/0/0", "–", "0/1/0", "1/0/0"],
             ["Level 2", "0/1/0", "–", "–", "0/1/0"],
             ["Level 3", "–", "0/1/0", "0/0/1", "–"]]
     before = progress(page)
