@@ -247,7 +247,8 @@ export async function judge(exercise, answer) {
     const run = await runProgram(["--explain"], input);
     const summary = explainSummary(outputText(run));
     const counts = classCounts(outputText(run));
-    return { right: counts.back > 0 === (exercise.kind === "order"), output: summary,
+    // (none is right for an order when there is a cycle, for a cycle when there is none)
+    return { right: (counts.back > 0) === (exercise.kind === "order"), output: summary,
              hint: summary.split("\n")[0] + "\n" };
   }
   let args;

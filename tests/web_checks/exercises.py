@@ -214,6 +214,23 @@ def exercise_checks(page, checks, native, axe_source, shots=None):
                  "an order right the first time; 'Show the answer' the native program's walk",
                  "%r %r\n%r %r" % (lead, out, lead2, out2[:200]))
 
+    # "none": right for an order of a graph with a cycle and for a cycle of one without, wrong
+    # the other way round, each verdict the native --explain's lines after its count of edges.
+    problems = []
+    for kind, has_cycle, right in (("order", True, True), ("cycle", False, True),
+                                   ("cycle", True, False), ("order", False, False)):
+        seed, text = find_seed(3, kind, has_cycle)
+        explained = native_run(native, text.encode(), ["--explain"]).stdout.decode()
+        summary = after(explained, "Edges: ").split("\n", 1)[1]
+        lead, out = split(answer(page, "none"))
+        if right and (lead != "Right." or out != summary):
+            problems.append("3-%s-%d: %r %r, the native %r" % (kind, seed, lead, out, summary))
+        if not right and not lead.startswith("Not right"):
+            problems.append("3-%s-%d: %r" % (kind, seed, lead))
+    checks.check(not problems, "'none' judged by the native program's --explain: right for "
+                 "an order of a graph with a cycle and a cycle of one without, else wrong",
+                 "\n".join(problems))
+
     keyboard_checks(page, checks, native)
     progress_checks(page, checks, shots)
     link_checks(page, checks)
@@ -257,10 +274,11 @@ def progress(page):
 
 def progress_checks(page, checks, shots):
     # By now: level 2 order, kahn and level 3 cycle and level 1 table right after tries;
-    # level 1 order and kahn right the first time; level 3 table shown.
+    # level 1 order and kahn, and level 3 order and cycle ("none") right the first time; level
+    # 3 table shown (the wrong "none"s were left unfinished: not counted).
     want = [["Level 1", "1/0/0", "–", "0/1/0", "1/0/0"],
             ["Level 2", "0/1/0", "–", "–", "0/1/0"],
-            ["Level 3", "–", "0/1/0", "0/0/1", "–"]]
+            ["Level 3", "1/0/0", "1/1/0", "0/0/1", "–"]]
     before = progress(page)
     page.open()
     kept = progress(page)
