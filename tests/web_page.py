@@ -21,7 +21,7 @@ accessibility checks inject into the page; --part runs only the named part of th
 the page teaches (options, layout, walk, kahn, practice, focus, truth: the picture at every step,
 phone: a 30-vertex walk at 390 px, whose screenshots phone-walk-step-N.png go to DIR, rest: focus,
 cut links, the SVG as drawn, Kahn's end, the guide; axe; freeze: a line typed while a large
-picture is laid out; editor: the graph drawn by hand and vertices' names, whose screenshots
+picture is laid out; exercises: the Exercise panel and its sheet to print; editor: the graph drawn by hand and vertices' names, whose screenshots
 editor-1280.png and editor-390.png go to DIR). --native names the program
 built for this machine, whose output the examples and downloads must equal. Both default to
 those of the build folder that holds SITE (build-web/tests/native/toposort, and axe-core in
@@ -53,6 +53,7 @@ from web_checks.phone import phone_checks  # noqa: E402
 from web_checks.rest import rest_checks  # noqa: E402
 from web_checks.freeze import freeze_checks  # noqa: E402
 from web_checks.editor import editor_checks  # noqa: E402
+from web_checks.exercises import exercise_checks  # noqa: E402
 
 
 def main():
@@ -107,7 +108,7 @@ def main():
         page = Page(driver, "file://" + index)
         page.viewport(1280, 800)
         if args.part:
-            teaching_checks(page, checks, args.part, args.axe, args.table, out)
+            teaching_checks(page, checks, args.part, args.axe, args.table, out, args.native)
             return finish(checks)
         prompts = first_prompt_timings(page)
         layout_checks(page, checks)
@@ -118,7 +119,7 @@ def main():
             worked_example_checks(page, checks, screenshots)
             checks.section("by keyboard alone")
             keyboard_checks(page, checks)
-            teaching_checks(page, checks, sorted(PARTS), args.axe, args.table, out)
+            teaching_checks(page, checks, sorted(PARTS), args.axe, args.table, out, args.native)
             checks.section("examples, links, pointer, downloads")
             example_checks(page, checks, args.native)
             link_checks(page, checks, origin)
@@ -173,10 +174,11 @@ PARTS = {
     "axe": ("axe-core", None),
     "freeze": ("the page while a picture is laid out", freeze_checks),
     "editor": ("the graph drawn by hand, and vertices' names", None),
+    "exercises": ("exercises", None),
 }
 
 
-def teaching_checks(page, checks, parts, axe_script, table, shots=None):
+def teaching_checks(page, checks, parts, axe_script, table, shots=None, native=None):
     for name in sorted(parts, key=list(PARTS).index):
         title, run = PARTS[name]
         checks.section(title)
@@ -190,6 +192,8 @@ def teaching_checks(page, checks, parts, axe_script, table, shots=None):
                 editor_checks(page, checks, axe_script, shots)
             elif name == "practice":
                 practice_checks(page, checks, table)
+            elif name == "exercises":
+                exercise_checks(page, checks, native, axe_script, shots)
             elif name == "phone":
                 phone_checks(page, checks, shots)
             elif name == "rest":

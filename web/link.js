@@ -101,7 +101,7 @@ function parse(hash) {
     older = false;
   }
   const link = { input: null, ended: false, explain: false, kahn: false, check: null, older,
-                 names: null };
+                 names: null, exercise: null };
   for (const part of body.split("&")) {
     const [key, value] = part.split(/=(.*)/s);
     if (key === "in" && value !== undefined && link.input === null) {
@@ -124,13 +124,16 @@ function parse(hash) {
       if (link.names === null) {
         return broken;
       }
+    } else if (key === "ex" && value !== undefined && link.exercise === null &&
+               /^[\w-]{1,40}$/.test(value)) {
+      link.exercise = value;  // an exercise's name, shown by the Exercise panel
     } else if ((key === "end" || key === "explain" || key === "kahn") && value === undefined) {
       link[key === "end" ? "ended" : key] = true;
     } else {
       return broken;
     }
   }
-  return link.input === null ? broken : link;
+  return link.input === null && link.exercise === null ? broken : link;
 }
 
 // The input cut after each newline: the lines as the program reads them, each echoed.
@@ -159,6 +162,13 @@ function open() {
     names.setAll([]);
     note(link ? link.error : "");
     return start([], false);
+  }
+  if (link.exercise !== null) {
+    window.dispatchEvent(new CustomEvent("toposort-exercise-link", { detail: link.exercise }));
+    if (link.input === null) {
+      note("The exercise of the link, below.");
+      return start([], false);
+    }
   }
   $("opt-explain").checked = link.explain;
   $("opt-kahn").checked = link.kahn;

@@ -15,6 +15,8 @@ import { link } from "./link.js";
 import "./pointer.js";
 import "./downloads.js";
 import { editor } from "./editor.js";
+import { exerciseHooks } from "./exercise_panel.js";
+import { printHooks } from "./print_sheet.js";
 
 // For tests: the same paths as the controls, plus bytes that no input line carries.
 window.toposortPage = {
@@ -75,6 +77,8 @@ window.toposortPage = {
   // The graph drawn by hand ({vertices: [{x, y, name}], edges: [[u, v]]}) and its session.
   drawn: () => editor.model,
   drawnSession: () => editor.sessionText(),
+  ...exerciseHooks,
+  ...printHooks,
 };
 
 $("line").focus();

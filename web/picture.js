@@ -226,6 +226,9 @@ function workerUrl() {
   return layout.url;
 }
 
+// (also the exercises' own worker's)
+export { workerUrl };
+
 class LayoutStopped extends Error {
   constructor(tooLong) {
     super(tooLong ? "too long" : "cancelled");

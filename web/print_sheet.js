@@ -1,0 +1,98 @@
+// "Print exercises": a sheet of N exercises of a level from a seed, one block each with its
+// picture, and on pages of its own the answer key, the program's own answers, printed through
+// the browser's print.
+
+import { $ } from "./run.js";
+import { LEVELS, KINDS, make, answerOf, nameOf } from "./exercise.js";
+import { sketch, edgeText } from "./sketch.js";
+
+const MAX = 24;
+
+function element(tag, className, text) {
+  const e = document.createElement(tag);
+  if (className) {
+    e.className = className;
+  }
+  if (text !== undefined) {
+    e.textContent = text;
+  }
+  return e;
+}
+
+// The sheet of `count` exercises of `level` from `seed` (the nth has seed + n - 1), each of
+// `kind`, or of each kind in turn when `kind` is "mixed"; resolves once it is drawn.
+async function build({ level, kind, count, seed }) {
+  const kinds = Object.keys(KINDS);
+  const sheet = $("print-sheet");
+  const blocks = [];
+  const keys = [];
+  for (let n = 0; n < count; n++) {
+    const k = kind === "mixed" ? kinds[n % kinds.length] : kind;
+    const exercise = await make(level, k, seed + n);
+    const title = "Exercise " + (n + 1) + " (" + nameOf(exercise) + ")";
+    const block = element("section", "sheet-exercise");
+    block.appendChild(element("h2", "", title));
+    const drawing = element("div", "sheet-picture");
+    drawing.appendChild(await sketch(exercise.count, exercise.pairs, "The graph of " + title));
+    block.appendChild(drawing);
+    block.appendChild(edgeText(exercise.count, exercise.pairs, "in the order given"));
+    block.appendChild(element("p", "sheet-question", exercise.question));
+    block.appendChild(element("div", "sheet-space sheet-space-" + k));
+    blocks.push(block);
+    const key = element("div", "sheet-key-entry");
+    key.appendChild(element("h3", "", title));
+    key.appendChild(element("pre", "", await answerOf(exercise)));
+    keys.push(key);
+  }
+  const heading = element("h1", "", "toposort exercises: " + LEVELS[level].name);
+  const about = element("p", "sheet-about", "Numbers " + seed + " to " + (seed + count - 1) +
+    ", " + (kind === "mixed" ? "each kind of question in turn" : "all of one kind") + ". The " +
+    "answer key on the last pages is the program's own output on each exercise's session.");
+  const key = element("section", "sheet-key");
+  key.appendChild(element("h2", "", "Answer key"));
+  key.append(...keys);
+  sheet.replaceChildren(heading, about, ...blocks, key);
+}
+
+// The sheet made and shown for print (and only the sheet printed) until `done`.
+async function prepare(options) {
+  await build(options);
+  $("print-sheet").hidden = false;
+  document.body.classList.add("printing-sheet");
+}
+
+function done() {
+  document.body.classList.remove("printing-sheet");
+  $("print-sheet").hidden = true;
+}
+
+$("print-kind").add(new Option("Each kind in turn", "mixed"));
+for (const [kind, words] of Object.entries(KINDS)) {
+  $("print-kind").add(new Option(words.charAt(0).toUpperCase() + words.slice(1), kind));
+}
+
+$("print-form").addEventListener("submit", async (event) => {
+  event.preventDefault();
+  const count = Math.min(MAX, Math.max(1, Math.floor(Number($("print-count").value) || 6)));
+  const seed = Math.max(1, Math.floor(Number($("exercise-seed").value) || 1));
+  $("print-status").textContent = "Making the sheet…";
+  await prepare({ level: Number($("exercise-level").value), kind: $("print-kind").value, count,
+                  seed });
+  $("print-status").textContent = "";
+  printing = true;
+  window.print();
+});
+// (only after the sheet's own print: a print of the page by other means leaves it be)
+let printing = false;
+window.addEventListener("afterprint", () => {
+  if (printing) {
+    printing = false;
+    done();
+  }
+});
+
+// For tests: the sheet made and set for print, and put away again.
+export const printHooks = {
+  printSheet: (options) => prepare(options),
+  printSheetDone: done,
+};
