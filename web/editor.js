@@ -293,26 +293,41 @@ function focusedVertex() {
 // side clears first and stays in the drawing. Two edges both ways between two vertices each
 // bend to their own side.
 const CLEAR = R + 6;      // the nearest an edge comes to another vertex's centre
+const BENDS = [10, 20, 30, 40, 55, 70, 90, 115, 145, 180];  // a bend's offsets, tried in turn
+const REACH = BENDS[BENDS.length - 1] / 2 + CLEAR;  // how far from its chord a bend can matter
+let paths = new Map();    // the paths drawn last, by all that decides them, for a move's redraw
 
-function edgePath(u, v, bent, size) {
+// An edge's path, made again only if its ends, its bend or a vertex it might pass has moved.
+function edgePath(u, v, bent, size, made) {
   const a = model.vertices[u];
   const b = model.vertices[v];
-  if (u === v) {
-    return loopPath(u, size);
-  }
+  const near = model.vertices.flatMap((w, i) =>
+    Math.max(Math.min(a.x, b.x) - w.x, w.x - Math.max(a.x, b.x),
+             Math.min(a.y, b.y) - w.y, w.y - Math.max(a.y, b.y)) > REACH + 60 ? []
+      : [i + ":" + w.x + "," + w.y]);
+  const key = [u, v, bent, size.width, size.height, ...near].join(" ");
+  const d = paths.get(key) || (u === v ? loopPath(u, size) : bentPath(u, v, bent, size));
+  made.set(key, d);
+  return d;
+}
+
+function bentPath(u, v, bent, size) {
+  const a = model.vertices[u];
+  const b = model.vertices[v];
   const d = Math.hypot(b.x - a.x, b.y - a.y) || 1;
   const nx = -(b.y - a.y) / d;
   const ny = (b.x - a.x) / d;
   const first = bent ? 18 : 0;
   let best = null;
-  for (let k = 0; k <= 20; k++) {
-    const offsets = k === 0 ? [first] : bent ? [first + 10 * k] : [10 * k, -10 * k];
+  for (let k = 0; k <= BENDS.length; k++) {
+    const offsets = k === 0 ? [first] : bent ? [first + BENDS[k - 1]]
+      : [BENDS[k - 1], -BENDS[k - 1]];
     for (const off of offsets) {
       const c = { x: (a.x + b.x) / 2 + nx * off, y: (a.y + b.y) / 2 + ny * off };
       const p = toward(a, c.x, c.y);
       const q = toward(b, c.x, c.y, 2);
       const path = { d: "M" + p.x + "," + p.y + " Q" + c.x + "," + c.y + " " + q.x + "," + q.y,
-                     room: room(quadratic(p, c, q), [u, v], size) };
+                     room: room(quadratic(p, c, q), [u, v], size, best ? best.room : -1) };
       if (path.room >= CLEAR) {
         return path.d;
       }
@@ -335,7 +350,7 @@ function loopPath(u, size) {
     const ends = [at(R - 2, -8), at(60, -30), at(60, 30), at(R - 2, 8)];
     const [p, c1, c2, q] = ends.map((e) => e.x + "," + e.y);
     const path = { d: "M" + p + " C" + c1 + " " + c2 + " " + q,
-                   room: room(cubic(...ends), [u], size) };
+                   room: room(cubic(...ends), [u], size, best ? best.room : -1) };
     if (path.room >= CLEAR) {
       return path.d;
     }
@@ -346,7 +361,7 @@ function loopPath(u, size) {
   return best.d;
 }
 
-function quadratic(p, c, q, count = 16) {
+function quadratic(p, c, q, count = 12) {
   return Array.from({ length: count + 1 }, (_, i) => {
     const t = i / count;
     const s = 1 - t;
@@ -355,7 +370,7 @@ function quadratic(p, c, q, count = 16) {
   });
 }
 
-function cubic(p, c1, c2, q, count = 16) {
+function cubic(p, c1, c2, q, count = 12) {
   return Array.from({ length: count + 1 }, (_, i) => {
     const t = i / count;
     const s = 1 - t;
@@ -365,22 +380,30 @@ function cubic(p, c1, c2, q, count = 16) {
   });
 }
 
-// How near a line through `points` comes to a vertex other than `own`: no nearer than the
-// drawing's edge allows (a line outside the drawing counts as touching a vertex).
-function room(points, own, size) {
-  let least = Infinity;
-  for (const p of points) {
-    if (p.x < 3 || p.y < 3 || p.x > size.width - 3 || p.y > size.height - 3) {
-      least = Math.min(least, 0);
+// How near a line through `points` comes to a vertex other than `own`, up to CLEAR (all that
+// matters); a line that leaves the drawing counts as touching a vertex. Only the vertices near
+// the line's box are measured, and none once it is known to come nearer than `floor` (a line
+// no better than one tried before), so that a move of a big drawing stays quick.
+function room(points, own, size, floor = -Infinity) {
+  const xs = points.map((p) => p.x);
+  const ys = points.map((p) => p.y);
+  const box = { left: Math.min(...xs), right: Math.max(...xs),
+                top: Math.min(...ys), bottom: Math.max(...ys) };
+  if (box.left < 3 || box.top < 3 || box.right > size.width - 3 ||
+      box.bottom > size.height - 3) {
+    return 0;
+  }
+  let least = CLEAR;
+  for (let i = 0; i < model.vertices.length && least > floor; i++) {
+    const w = model.vertices[i];
+    if (w.x < box.left - CLEAR || w.x > box.right + CLEAR || w.y < box.top - CLEAR ||
+        w.y > box.bottom + CLEAR || own.includes(i)) {
+      continue;
+    }
+    for (let k = 1; k < points.length; k++) {
+      least = Math.min(least, toSegment(w, points[k - 1], points[k]));
     }
   }
-  model.vertices.forEach((w, i) => {
-    if (!own.includes(i)) {
-      for (let k = 1; k < points.length; k++) {
-        least = Math.min(least, toSegment(w, points[k - 1], points[k]));
-      }
-    }
-  });
   return least;
 }
 
@@ -430,15 +453,17 @@ function renderDrawing() {
     (model.edges.length ? ", " + model.edges.map(([u, v]) => u + " -> " + v).join(", ") : "") +
     ". " + (tool() === "draw" ? "Click the empty ground to add a vertex." : ""));
   const edges = svg.querySelector(".editor-edges");
+  const made = new Map();
   edges.replaceChildren(...model.edges.map(([u, v], i) => {
     const bent = u !== v && model.edges.some(([a, b]) => a === v && b === u);
-    const d = edgePath(u, v, bent, size);
+    const d = edgePath(u, v, bent, size, made);
     const g = svgEl("g", { class: "editor-edge", "data-edge": i });
     g.append(svgEl("path", { class: "hit", d }),
              svgEl("path", { class: "line", d, "marker-end": "url(#editor-arrow)" }));
     g.appendChild(svgEl("title", {})).textContent = u + " -> " + v;
     return g;
   }));
+  paths = made;
   const vertices = svg.querySelector(".editor-vertices");
   vertices.replaceChildren(...model.vertices.map((v, i) => {
     const out = model.edges.filter(([a]) => a === i).map(([, b]) => b);
