@@ -439,7 +439,8 @@ return problems;
 """
 
 # The worked example's first edges at both widths, with an edge back (2 -> 1), a loop on a
-# vertex at the top and a name at each side of the drawing: at 390 px the chord 3 -> 2 crosses vertex 1.
+# vertex at the top and a name at each side of the drawing: at 390 px the chord 3 -> 2 crosses
+# vertex 1.
 SHOWN = [tuple(map(int, l.split())) for l in EXAMPLE[1:5]] + [(2, 1), (2, 2)]
 SHOWN_NAMES = {3: "Data structures", 5: "Compilers and type systems"}
 
@@ -454,7 +455,7 @@ def axe_and_shots(page, checks, axe_script, shots):
         source = f.read()
     for width, height in ((1280, 800), (390, 844)):
         page.viewport(width, height)
-        # The worked example half drawn, a vertex named, and the next edge under way.
+        # The fixture drawn, its names given, and the next edge under way.
         draw_by_keys(page, 7, SHOWN)
         for i, name in SHOWN_NAMES.items():
             field = page.driver.find_element("css selector",
