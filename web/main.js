@@ -14,6 +14,7 @@ import { examples } from "./examples.js";
 import { link } from "./link.js";
 import "./pointer.js";
 import "./downloads.js";
+import "./offline.js";
 
 // For tests: the same paths as the controls, plus bytes that no input line carries.
 window.toposortPage = {
