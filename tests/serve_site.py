@@ -7,7 +7,8 @@ load asks whether a file changed (and gets 304 Not Modified when it hasn't).
 usage: serve_site.py SITE [--port PORT] [--host HOST]
 
 Prints the address it serves, then serves until stopped. Also a module: serve(folder) starts it
-on a free port in a thread of its own and returns the server.
+on a free port in a thread of its own and returns the server, whose `requests` lists the path of
+every request and which answers none while `unreachable` is set.
 """
 
 import argparse
@@ -40,6 +41,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
     def answer(self, body):
         path = urllib.parse.unquote(urllib.parse.urlsplit(self.path).path)
+        self.server.requests.append(path)
+        if self.server.unreachable:  # (for tests) as a host gone: the connection closed unanswered
+            self.close_connection = True
+            return
         if path.endswith("/"):
             path += "index.html"
         name = os.path.normpath(os.path.join(self.folder, path.lstrip("/")))
@@ -81,6 +86,8 @@ def serve(folder, host="127.0.0.1", port=0):
     handler = type("SiteHandler", (Handler,), {"folder": os.path.abspath(folder)})
     server = http.server.ThreadingHTTPServer((host, port), handler)
     server.daemon_threads = True
+    server.requests = []  # the path of every request, in order
+    server.unreachable = False
     threading.Thread(target=server.serve_forever, daemon=True).start()
     return server
 

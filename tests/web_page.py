@@ -20,7 +20,8 @@ accessibility checks inject into the page; --part runs only the named part of th
 the page teaches (options, layout, walk, kahn, practice, focus, truth: the picture at every step,
 phone: a 30-vertex walk at 390 px, whose screenshots phone-walk-step-N.png go to DIR, rest: focus,
 cut links, the SVG as drawn, Kahn's end, the guide; axe; freeze: a line typed while a large
-picture is laid out). --native names the program
+picture is laid out; offline: the page installed from a web server, a new version of it, and the
+worked example after a reload with no network). --native names the program
 built for this machine, whose output the examples and downloads must equal. Both default to
 those of the build folder that holds SITE (build-web/tests/native/toposort, and axe-core in
 build-web/web/npm).
@@ -50,6 +51,7 @@ from web_checks.truth import truth_checks  # noqa: E402
 from web_checks.phone import phone_checks  # noqa: E402
 from web_checks.rest import rest_checks  # noqa: E402
 from web_checks.freeze import freeze_checks  # noqa: E402
+from web_checks.offline import offline_checks  # noqa: E402
 
 
 def main():
@@ -169,6 +171,7 @@ PARTS = {
     "rest": ("focus, links, the SVG, Kahn's end, the guide", None),
     "axe": ("axe-core", None),
     "freeze": ("the page while a picture is laid out", freeze_checks),
+    "offline": ("installed from a web server, then offline", None),
 }
 
 
@@ -186,6 +189,10 @@ def teaching_checks(page, checks, parts, axe_script, table, shots=None):
                 practice_checks(page, checks, table)
             elif name == "phone":
                 phone_checks(page, checks, shots)
+            elif name == "offline":
+                # Over HTTP, in a copy of the site; the page from file:// again afterwards.
+                offline_checks(page.driver, checks, os.path.dirname(page.url[len("file://"):]))
+                page.open()
             elif name == "rest":
                 folder = tempfile.mkdtemp(prefix="toposort-svg-")
                 rest_checks(page, checks, folder)

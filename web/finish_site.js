@@ -1,6 +1,6 @@
 // The built site's last step: its service worker, sw.js, written from service_worker.js with
-// the list of the site's files and a version made of their contents (so any change of a file is
-// a new version, which replaces the old cache); then a .br and a .gz copy of each file that
+// the list of the site's files and a version made of their contents and the worker's (so any
+// change is a new version, which replaces the old cache); then a .br and a .gz copy of each file that
 // compresses, for hosts that serve them (Content-Encoding). The list is read from the folder,
 // so a file the build adds later is kept offline with the rest.
 // usage: node finish_site.js SITE service_worker.js STAMP
@@ -30,6 +30,7 @@ function filesOf(folder, prefix = "") {
 // The cache's list: every file but the worker itself, which the browser keeps on its own.
 const files = filesOf(site).filter((name) => name !== "sw.js");
 const hash = crypto.createHash("sha256");
+hash.update(fs.readFileSync(template));
 for (const name of files) {
   hash.update(name + "\0");
   hash.update(fs.readFileSync(path.join(site, name)));

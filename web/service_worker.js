@@ -36,10 +36,11 @@ self.addEventListener("fetch", (event) => {
   if (request.method !== "GET" || !url.href.startsWith(self.registration.scope)) {
     return;
   }
+  // The folder itself is its index.html; a link's session is in the fragment, never sent.
+  const name = url.pathname.endsWith("/") ? new URL("index.html", url).href : url.href;
   event.respondWith((async () => {
-    const cache = await caches.open(CACHE);
-    // The folder itself is its index.html; a link's session is in the fragment, never sent.
-    const name = url.pathname.endsWith("/") ? new URL("index.html", url).href : url.href;
-    return (await cache.match(name, { ignoreSearch: true })) || fetch(request);
+    // (caches.open would make the cache again, had a newer version just removed it)
+    const cached = await caches.match(name, { cacheName: CACHE, ignoreSearch: true });
+    return cached || fetch(request);
   })());
 });
