@@ -4,7 +4,7 @@ precompressed copies with Content-Encoding), in its mobile profile with its defa
 throttling (a slow 4G network, a CPU 4 times slower), in Debian's Chromium: the page must score
 at least 0.95 for performance and SEO and 1.00 for accessibility and best practices, paint its
 largest content within 2.5 s, be interactive within 3.8 s, and its first screen must take less
-than 400 KiB over the network.
+than 400 KiB over the network, Graphviz not among it.
 
 usage: lighthouse.py SITE LIGHTHOUSE-CLI [--out DIR] [--node NODE]
 
@@ -127,6 +127,10 @@ def main():
         print("| %s | %s%s |" % (what, shown(found[key], unit),
                                  " (wanted %s %s)" % (how, bound) if how else ""))
     bad = misses(found)
+    # Graphviz comes with the first picture, which the first screen has none of.
+    graphviz = [r for r in runs[0]["requests"] if r.startswith("layout-worker")]
+    if graphviz:
+        bad.append("Graphviz fetched by the first screen: " + ", ".join(graphviz))
     for b in bad:
         print("FAIL " + b)
     return 1 if bad else 0

@@ -51,7 +51,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if not name.startswith(os.path.abspath(self.folder) + os.sep) or not os.path.isfile(name):
             self.send_error(404)
             return
-        accepted = [a.split(";")[0].strip() for a in self.headers.get("Accept-Encoding", "").split(",")]
+        accepted = [a.split(";")[0].strip()
+                    for a in self.headers.get("Accept-Encoding", "").split(",")]
         chosen, encoding = name, None
         for coding, suffix in ENCODINGS:
             if coding in accepted and os.path.isfile(name + suffix):

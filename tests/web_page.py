@@ -191,7 +191,7 @@ def teaching_checks(page, checks, parts, axe_script, table, shots=None):
                 phone_checks(page, checks, shots)
             elif name == "offline":
                 # Over HTTP, in a copy of the site; the page from file:// again afterwards.
-                offline_checks(page.driver, checks, os.path.dirname(page.url[len("file://"):]))
+                offline_checks(page, checks, os.path.dirname(page.url[len("file://"):]))
                 page.open()
             elif name == "rest":
                 folder = tempfile.mkdtemp(prefix="toposort-svg-")

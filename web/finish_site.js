@@ -1,8 +1,8 @@
 // The built site's last step: its service worker, sw.js, written from service_worker.js with
 // the list of the site's files and a version made of their contents and the worker's (so any
-// change is a new version, which replaces the old cache); then a .br and a .gz copy of each file that
-// compresses, for hosts that serve them (Content-Encoding). The list is read from the folder,
-// so a file the build adds later is kept offline with the rest.
+// change is a new version, which replaces the old cache); then a .br and a .gz copy of each
+// file that compresses, for hosts that serve them (Content-Encoding). The list is read from the
+// folder, so a file the build adds later is kept offline with the rest.
 // usage: node finish_site.js SITE service_worker.js STAMP
 "use strict";
 const crypto = require("crypto");
@@ -36,14 +36,12 @@ for (const name of files) {
   hash.update(fs.readFileSync(path.join(site, name)));
 }
 const version = hash.digest("hex").slice(0, 16);
-const worker = "// The page kept offline (made by web/finish_site.js from web/service_worker.js).\n" +
+const worker =
+  "// The page kept offline (made by web/finish_site.js from web/service_worker.js).\n" +
   "const VERSION = " + JSON.stringify(version) + ";\n" +
   "const FILES = " + JSON.stringify(files, null, 1).replace(/\n\s*/g, " ") + ";\n\n" +
   fs.readFileSync(template, "utf8");
-const swFile = path.join(site, "sw.js");
-if (!fs.existsSync(swFile) || fs.readFileSync(swFile, "utf8") !== worker) {
-  fs.writeFileSync(swFile, worker);
-}
+fs.writeFileSync(path.join(site, "sw.js"), worker);
 
 // The copies: made again only for a file newer than its copy; a copy whose file is gone, removed.
 const all = filesOf(site);

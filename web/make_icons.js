@@ -82,7 +82,7 @@ function chunk(type, data) {
 }
 
 function png(size, maskable) {
-  const SAMPLES = 4;  // 4x4 samples a pixel: smooth edges
+  const SAMPLES = 3;  // 3x3 samples a pixel: smooth edges
   const rows = Buffer.alloc(size * (1 + 4 * size));
   for (let py = 0; py < size; py++) {
     const row = py * (1 + 4 * size);

@@ -33,7 +33,8 @@ def cache_contents(page):
 def printed_order():
     """What docs/learn.md shows the program printing at the end of its worked example."""
     with open(os.path.join(ROOT, "docs", "learn.md"), encoding="utf-8") as f:
-        return re.search(r"the program prints:\n\n```text\n(.*?)```", f.read(), re.S).group(1).rstrip("\n")
+        found = re.search(r"the program prints:\n\n```text\n(.*?)```", f.read(), re.S)
+    return found.group(1).rstrip("\n")
 
 
 def wait_note(page, words, timeout=30):
@@ -50,7 +51,18 @@ def type_worked_example(page):
     return lines
 
 
-def offline_checks(driver, checks, site):
+def offline_checks(page, checks, site):
+    """`page` is the page from file://, where no worker may be registered."""
+    page.open()
+    registered = page.driver.execute_async_script("""
+        const done = arguments[arguments.length - 1];
+        if (!navigator.serviceWorker) { done(0); return; }
+        navigator.serviceWorker.getRegistrations().then(r => done(r.length), () => done(0));""")
+    note = page.element("offline-note").text
+    checks.check(page.url.startswith("file://") and registered == 0 and note == "",
+                 "from file://: no service worker, and nothing said of one",
+                 "%d registered; the page says %r" % (registered, note))
+    driver = page.driver
     folder = os.path.join(tempfile.mkdtemp(prefix="toposort-offline-"), "site")
     shutil.copytree(site, folder)
     server = serve(folder)
