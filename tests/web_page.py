@@ -6,7 +6,8 @@ the step-through's labels, path, order and pseudo-code against --explain, play a
 Kahn's step-through against --kahn, practice judged by --check-walk, every control by
 keyboard, the picture telling no more than the walk has shown, a 30-vertex walk on a phone,
 axe-core in each state), each example of the menu against the native program, a link
-copied and opened, a broken one and one over the limit, pairs added by pointer and keys, the downloads, that nothing is fetched from
+copied and opened, a broken one and one over the limit, pairs added by pointer and keys, the graph
+drawn by hand and vertices' names, the downloads, that nothing is fetched from
 the network, and the timings: the first prompt after opening the page, the answer to a line at
 pair 1000 of a 1000-vertex session, and 500 lines pasted at once.
 
@@ -20,9 +21,10 @@ accessibility checks inject into the page; --part runs only the named part of th
 the page teaches (options, layout, walk, kahn, practice, focus, truth: the picture at every step,
 phone: a 30-vertex walk at 390 px, whose screenshots phone-walk-step-N.png go to DIR, rest: focus,
 cut links, the SVG as drawn, Kahn's end, the guide; axe; freeze: a line typed while a large
-picture is laid out; offline: the page installed from a web server, a new version of it, and the
-worked example after a reload with no network). --native names the program
-built for this machine, whose output the examples and downloads must equal. Both default to
+picture is laid out; editor: the graph drawn by hand and vertices' names, whose screenshots
+editor-1280.png and editor-390.png go to DIR; offline: the page installed from a web server, a
+new version of it, and the worked example after a reload with no network). --native names the
+program built for this machine, whose output the examples and downloads must equal. Both default to
 those of the build folder that holds SITE (build-web/tests/native/toposort, and axe-core in
 build-web/web/npm).
 Exits 77 (skipped) without Selenium, Chromium or its driver. This file is the runner; the checks
@@ -51,6 +53,7 @@ from web_checks.truth import truth_checks  # noqa: E402
 from web_checks.phone import phone_checks  # noqa: E402
 from web_checks.rest import rest_checks  # noqa: E402
 from web_checks.freeze import freeze_checks  # noqa: E402
+from web_checks.editor import editor_checks  # noqa: E402
 from web_checks.offline import offline_checks  # noqa: E402
 
 
@@ -171,6 +174,7 @@ PARTS = {
     "rest": ("focus, links, the SVG, Kahn's end, the guide", None),
     "axe": ("axe-core", None),
     "freeze": ("the page while a picture is laid out", freeze_checks),
+    "editor": ("the graph drawn by hand, and vertices' names", None),
     "offline": ("installed from a web server, then offline", None),
 }
 
@@ -185,6 +189,8 @@ def teaching_checks(page, checks, parts, axe_script, table, shots=None):
                     checks.check(False, "axe-core: no --axe script given")
                 else:
                     axe_checks(page, checks, axe_script, practise_a_little)
+            elif name == "editor":
+                editor_checks(page, checks, axe_script, shots)
             elif name == "practice":
                 practice_checks(page, checks, table)
             elif name == "phone":

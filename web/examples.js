@@ -2,6 +2,7 @@
 
 import { $, encoder } from "./run.js";
 import { restart, send, idle } from "./session.js";
+import { names } from "./names.js";
 
 // Each session ends with the negative pair that ends the entry, so the order follows.
 const EXAMPLES = [
@@ -25,10 +26,11 @@ const EXAMPLES = [
   },
   {
     name: "Course prerequisites",
-    about: "Ten courses, an edge from each course to one that needs it: 0 Programming 1, " +
-      "1 Programming 2, 2 Discrete maths, 3 Data structures, 4 Algorithms, 5 Computer " +
-      "systems, 6 Operating systems, 7 Databases, 8 Compilers, 9 Final project. A " +
-      "topological order is an order to take them in.",
+    about: "Ten courses, each named beside its id, an edge from each course to one that " +
+      "needs it: a topological order is an order to take them in. The program itself sees " +
+      "only the ids.",
+    names: ["Programming 1", "Programming 2", "Discrete maths", "Data structures", "Algorithms",
+            "Computer systems", "Operating systems", "Databases", "Compilers", "Final project"],
     lines: ["10", "0 1", "1 3", "2 3", "2 4", "3 4", "1 5", "5 6", "3 7", "4 8", "5 8",
             "6 9", "7 9", "8 9", "-1 -1"],
   },
@@ -53,6 +55,7 @@ describe();
 function type(index) {
   const example = EXAMPLES[index];
   return restart().then(() => {
+    names.setAll(example.names);
     for (const line of example.lines) {
       send(encoder.encode(line + "\n"), line + "\n");
     }

@@ -2,6 +2,7 @@
 
 import { $, encoder, decoder } from "./run.js";
 import { session, start } from "./session.js";
+import { names } from "./names.js";
 
 // Longer links may be cut short on their way through mail, chat and course sites.
 const LIMIT = 8000;  // characters after the "#"
@@ -69,6 +70,10 @@ function fields() {
   if (session.checkOrder !== "") {
     parts.push("check=" + encodeBytes(encoder.encode(session.checkOrder)));
   }
+  const named = names.linkText();  // "ID NAME" lines, the vertices' names
+  if (named) {
+    parts.push("names=" + encodeBytes(encoder.encode(named)));
+  }
   return parts.join("&");
 }
 
@@ -95,7 +100,8 @@ function parse(hash) {
     }
     older = false;
   }
-  const link = { input: null, ended: false, explain: false, kahn: false, check: null, older };
+  const link = { input: null, ended: false, explain: false, kahn: false, check: null, older,
+                 names: null };
   for (const part of body.split("&")) {
     const [key, value] = part.split(/=(.*)/s);
     if (key === "in" && value !== undefined && link.input === null) {
@@ -109,6 +115,15 @@ function parse(hash) {
         return broken;
       }
       link.check = decoder.decode(order);
+    } else if (key === "names" && value !== undefined && link.names === null) {
+      const text = decodeBytes(value);
+      if (text === null) {
+        return broken;
+      }
+      link.names = names.parseLinkText(decoder.decode(text));
+      if (link.names === null) {
+        return broken;
+      }
     } else if ((key === "end" || key === "explain" || key === "kahn") && value === undefined) {
       link[key === "end" ? "ended" : key] = true;
     } else {
@@ -141,6 +156,7 @@ function note(text) {
 function open() {
   const link = parse(location.hash);
   if (!link || link.error) {
+    names.setAll([]);
     note(link ? link.error : "");
     return start([], false);
   }
@@ -149,6 +165,7 @@ function open() {
   $("opt-check-order").value = link.check === null ? "" : link.check;
   session.checkOrder = link.check === null ? "" : link.check.trim();
   session.argsOverride = null;
+  names.setAll(link.names || []);
   note(link.older ? "The session of the link, replayed. The link has no check (it was made " +
     "before the page's links had one), so whether it was cut short can't be told."
     : "The session of the link, replayed.");

@@ -14,6 +14,7 @@ import { examples } from "./examples.js";
 import { link } from "./link.js";
 import "./pointer.js";
 import "./downloads.js";
+import { editor } from "./editor.js";
 import "./offline.js";
 
 // For tests: the same paths as the controls, plus bytes that no input line carries.
@@ -72,6 +73,9 @@ window.toposortPage = {
   linkCheckOf: (text) => link.checkOf(text),
   // How many bytes the program has read in this session.
   inputLength: () => session.input.length,
+  // The graph drawn by hand ({vertices: [{x, y, name}], edges: [[u, v]]}) and its session.
+  drawn: () => editor.model,
+  drawnSession: () => editor.sessionText(),
 };
 
 $("line").focus();

@@ -314,6 +314,9 @@ function withoutPicture() {
 // could be drawn. `words` is the picture's text alternative (a function of the drawing).
 // `replaces`: the layout under way, if any, is of a picture not wanted any more.
 function draw(dot, then, words, without, replaces) {
+  if (picture.withNames) {
+    dot = picture.withNames(dot);  // the vertices' names, if they have any (names.js)
+  }
   picture.request = { dot, then, words, without, generation: session.generation };
   if (picture.drawing) {
     if (replaces && layout.pending) {
@@ -389,6 +392,9 @@ function fitPicture() {
     }
     showPanning(false);
     return;
+  }
+  if (box.offsetParent === null) {
+    return;  // not shown (while the graph is drawn by hand): fitted when it is again
   }
   const natural = svg.viewBox.baseVal.width * (4 / 3);  // points to CSS pixels
   const naturalHeight = svg.viewBox.baseVal.height * (4 / 3);
@@ -560,7 +566,7 @@ function labelAbove(name, text) {
 // there): `text` instead, "" hidden, null the program's own again.
 function placeLabel(name, text) {
   const g = picture.nodes.get(name);
-  const label = g && g.querySelectorAll("text:not(.times)")[1];
+  const label = g && g.querySelectorAll("text:not(.times):not(.vertex-name)")[1];
   if (!label) {
     return;
   }
@@ -699,6 +705,9 @@ function indexPicture(svg) {
       picture.edges.set(titleOf(g), g);
     }
   }
+  if (picture.afterIndex) {
+    picture.afterIndex();
+  }
 }
 
 // The vertex count, as the program's line after it says it, and where that line is in `text`.
@@ -805,7 +814,8 @@ function describe(what) {
   return what + ": " + vertices.length + (vertices.length === 1 ? " vertex, " : " vertices, ") +
     vertices.join(", ") + "; " + edges.length + (edges.length === 1 ? " edge" : " edges") +
     (edges.length ? ": " + edges.join(", ") : "") +
-    (roots.length ? "; searches started at " + roots.join(", ") : "") + ".";
+    (roots.length ? "; searches started at " + roots.join(", ") : "") + "." +
+    (picture.namesWords ? picture.namesWords() : "");
 }
 
 // After the order: the program run once more on the same input with --explain, --kahn and

@@ -240,7 +240,8 @@ function walkTo(position) {
   const line = current
     ? current.line
     : walk.algorithm.before;
-  $("walk-line").textContent = line + walk.algorithm.note(state.walked, position);
+  $("walk-line").textContent = line + walk.algorithm.note(state.walked, position) +
+    (walk.namesOf ? walk.namesOf(current) : "");
   controlsState();
 }
 
