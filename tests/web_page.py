@@ -22,8 +22,9 @@ the page teaches (options, layout, walk, kahn, practice, focus, truth: the pictu
 phone: a 30-vertex walk at 390 px, whose screenshots phone-walk-step-N.png go to DIR, rest: focus,
 cut links, the SVG as drawn, Kahn's end, the guide; axe; freeze: a line typed while a large
 picture is laid out; exercises: the Exercise panel and its sheet to print; editor: the graph drawn by hand and vertices' names, whose screenshots
-editor-1280.png and editor-390.png go to DIR). --native names the program
-built for this machine, whose output the examples and downloads must equal. Both default to
+editor-1280.png and editor-390.png go to DIR; offline: the page installed from a web server, a
+new version of it, and the worked example after a reload with no network). --native names the
+program built for this machine, whose output the examples and downloads must equal. Both default to
 those of the build folder that holds SITE (build-web/tests/native/toposort, and axe-core in
 build-web/web/npm).
 Exits 77 (skipped) without Selenium, Chromium or its driver. This file is the runner; the checks
@@ -54,6 +55,7 @@ from web_checks.rest import rest_checks  # noqa: E402
 from web_checks.freeze import freeze_checks  # noqa: E402
 from web_checks.editor import editor_checks  # noqa: E402
 from web_checks.exercises import exercise_checks  # noqa: E402
+from web_checks.offline import offline_checks  # noqa: E402
 
 
 def main():
@@ -175,6 +177,7 @@ PARTS = {
     "freeze": ("the page while a picture is laid out", freeze_checks),
     "editor": ("the graph drawn by hand, and vertices' names", None),
     "exercises": ("exercises", None),
+    "offline": ("installed from a web server, then offline", None),
 }
 
 
@@ -196,6 +199,10 @@ def teaching_checks(page, checks, parts, axe_script, table, shots=None, native=N
                 exercise_checks(page, checks, native, axe_script, shots)
             elif name == "phone":
                 phone_checks(page, checks, shots)
+            elif name == "offline":
+                # Over HTTP, in a copy of the site; the page from file:// again afterwards.
+                offline_checks(page, checks, os.path.dirname(page.url[len("file://"):]))
+                page.open()
             elif name == "rest":
                 folder = tempfile.mkdtemp(prefix="toposort-svg-")
                 rest_checks(page, checks, folder)

@@ -17,6 +17,7 @@ import "./downloads.js";
 import { editor } from "./editor.js";
 import { exerciseHooks } from "./exercise_panel.js";
 import { printHooks } from "./print_sheet.js";
+import "./offline.js";
 
 // For tests: the same paths as the controls, plus bytes that no input line carries.
 window.toposortPage = {
