@@ -288,23 +288,129 @@ function focusedVertex() {
   return a && a.dataset && a.dataset.vertex !== undefined ? Number(a.dataset.vertex) : null;
 }
 
-function edgePath(u, v, bent) {
+// An edge is drawn clear of the vertices it doesn't join, so that it can't be read as two
+// edges through one: straight where it can, else a curve bent just far enough, to whichever
+// side clears first and stays in the drawing. Two edges both ways between two vertices each
+// bend to their own side.
+const CLEAR = R + 6;      // the nearest an edge comes to another vertex's centre
+const BENDS = [10, 20, 30, 40, 55, 70, 90, 115, 145, 180];  // a bend's offsets, tried in turn
+const REACH = BENDS[BENDS.length - 1] / 2 + CLEAR;  // how far from its chord a bend can matter
+let paths = new Map();    // the paths drawn last, by all that decides them, for a move's redraw
+
+// An edge's path, made again only if its ends, its bend or a vertex it might pass has moved.
+function edgePath(u, v, bent, size, made) {
   const a = model.vertices[u];
   const b = model.vertices[v];
-  if (u === v) {  // a self-loop: a loop over the vertex
-    return "M" + (a.x - 8) + "," + (a.y - R + 2) + " C" + (a.x - 30) + "," + (a.y - 60) + " " +
-      (a.x + 30) + "," + (a.y - 60) + " " + (a.x + 8) + "," + (a.y - R + 2);
-  }
+  const near = model.vertices.flatMap((w, i) =>
+    Math.max(Math.min(a.x, b.x) - w.x, w.x - Math.max(a.x, b.x),
+             Math.min(a.y, b.y) - w.y, w.y - Math.max(a.y, b.y)) > REACH + 60 ? []
+      : [i + ":" + w.x + "," + w.y]);
+  const key = [u, v, bent, size.width, size.height, ...near].join(" ");
+  const d = paths.get(key) || (u === v ? loopPath(u, size) : bentPath(u, v, bent, size));
+  made.set(key, d);
+  return d;
+}
+
+function bentPath(u, v, bent, size) {
+  const a = model.vertices[u];
+  const b = model.vertices[v];
   const d = Math.hypot(b.x - a.x, b.y - a.y) || 1;
-  const ux = (b.x - a.x) / d;
-  const uy = (b.y - a.y) / d;
-  // Both ways between two vertices: each edge bends to its own side.
-  const off = bent ? 18 : 0;
-  const mx = (a.x + b.x) / 2 - uy * off;
-  const my = (a.y + b.y) / 2 + ux * off;
-  const start = toward(a, mx, my);
-  const end = toward(b, mx, my, 2);
-  return "M" + start.x + "," + start.y + " Q" + mx + "," + my + " " + end.x + "," + end.y;
+  const nx = -(b.y - a.y) / d;
+  const ny = (b.x - a.x) / d;
+  const first = bent ? 18 : 0;
+  let best = null;
+  for (let k = 0; k <= BENDS.length; k++) {
+    const offsets = k === 0 ? [first] : bent ? [first + BENDS[k - 1]]
+      : [BENDS[k - 1], -BENDS[k - 1]];
+    for (const off of offsets) {
+      const c = { x: (a.x + b.x) / 2 + nx * off, y: (a.y + b.y) / 2 + ny * off };
+      const p = toward(a, c.x, c.y);
+      const q = toward(b, c.x, c.y, 2);
+      const path = { d: "M" + p.x + "," + p.y + " Q" + c.x + "," + c.y + " " + q.x + "," + q.y,
+                     room: room(quadratic(p, c, q), [u, v], size, best ? best.room : -1) };
+      if (path.room >= CLEAR) {
+        return path.d;
+      }
+      if (!best || path.room > best.room) {
+        best = path;
+      }
+    }
+  }
+  return best.d;  // nothing clears all: the one that comes least near
+}
+
+// A self-loop reaches out on the first side (up, right, left, down) where it stays inside the
+// drawing and clear of the other vertices; down is last, since the name is there.
+function loopPath(u, size) {
+  const a = model.vertices[u];
+  let best = null;
+  for (const [dx, dy] of [[0, -1], [1, 0], [-1, 0], [0, 1]]) {
+    const at = (along, across) => ({ x: a.x + dx * along - dy * across,
+                                     y: a.y + dy * along + dx * across });
+    const ends = [at(R - 2, -8), at(60, -30), at(60, 30), at(R - 2, 8)];
+    const [p, c1, c2, q] = ends.map((e) => e.x + "," + e.y);
+    const path = { d: "M" + p + " C" + c1 + " " + c2 + " " + q,
+                   room: room(cubic(...ends), [u], size, best ? best.room : -1) };
+    if (path.room >= CLEAR) {
+      return path.d;
+    }
+    if (!best || path.room > best.room) {
+      best = path;
+    }
+  }
+  return best.d;
+}
+
+function quadratic(p, c, q, count = 12) {
+  return Array.from({ length: count + 1 }, (_, i) => {
+    const t = i / count;
+    const s = 1 - t;
+    return { x: s * s * p.x + 2 * s * t * c.x + t * t * q.x,
+             y: s * s * p.y + 2 * s * t * c.y + t * t * q.y };
+  });
+}
+
+function cubic(p, c1, c2, q, count = 12) {
+  return Array.from({ length: count + 1 }, (_, i) => {
+    const t = i / count;
+    const s = 1 - t;
+    const w = [s * s * s, 3 * s * s * t, 3 * s * t * t, t * t * t];
+    return { x: w[0] * p.x + w[1] * c1.x + w[2] * c2.x + w[3] * q.x,
+             y: w[0] * p.y + w[1] * c1.y + w[2] * c2.y + w[3] * q.y };
+  });
+}
+
+// How near a line through `points` comes to a vertex other than `own`, up to CLEAR (all that
+// matters); a line that leaves the drawing counts as touching a vertex. Only the vertices near
+// the line's box are measured, and none once it is known to come nearer than `floor` (a line
+// no better than one tried before), so that a move of a big drawing stays quick.
+function room(points, own, size, floor = -Infinity) {
+  const xs = points.map((p) => p.x);
+  const ys = points.map((p) => p.y);
+  const box = { left: Math.min(...xs), right: Math.max(...xs),
+                top: Math.min(...ys), bottom: Math.max(...ys) };
+  if (box.left < 3 || box.top < 3 || box.right > size.width - 3 ||
+      box.bottom > size.height - 3) {
+    return 0;
+  }
+  let least = CLEAR;
+  for (let i = 0; i < model.vertices.length && least > floor; i++) {
+    const w = model.vertices[i];
+    if (w.x < box.left - CLEAR || w.x > box.right + CLEAR || w.y < box.top - CLEAR ||
+        w.y > box.bottom + CLEAR || own.includes(i)) {
+      continue;
+    }
+    for (let k = 1; k < points.length; k++) {
+      least = Math.min(least, toSegment(w, points[k - 1], points[k]));
+    }
+  }
+  return least;
+}
+
+function toSegment(w, p, q) {
+  const l = (q.x - p.x) ** 2 + (q.y - p.y) ** 2 || 1;
+  const t = Math.max(0, Math.min(1, ((w.x - p.x) * (q.x - p.x) + (w.y - p.y) * (q.y - p.y)) / l));
+  return Math.hypot(w.x - p.x - t * (q.x - p.x), w.y - p.y - t * (q.y - p.y));
 }
 
 function toward(p, x, y, gap = 0) {
@@ -338,26 +444,26 @@ function render(focusId) {
 }
 
 function renderDrawing() {
-  const width = Math.max($("editor-canvas").clientWidth - 2,
-                         ...model.vertices.map((v) => v.x + R + 12 + 4 * v.name.length));
-  svg.setAttribute("width", width);
-  svg.setAttribute("height", height());
-  svg.setAttribute("viewBox", "0 0 " + width + " " + height());
+  const size = { width: Math.max($("editor-canvas").clientWidth - 2,
+                                  ...model.vertices.map((v) => v.x + R + 12)),
+                 height: height() };
   const n = model.vertices.length;
   svg.setAttribute("aria-label", "The graph drawn: " + n + (n === 1 ? " vertex" : " vertices") +
     ", " + model.edges.length + (model.edges.length === 1 ? " edge" : " edges") +
     (model.edges.length ? ", " + model.edges.map(([u, v]) => u + " -> " + v).join(", ") : "") +
     ". " + (tool() === "draw" ? "Click the empty ground to add a vertex." : ""));
   const edges = svg.querySelector(".editor-edges");
+  const made = new Map();
   edges.replaceChildren(...model.edges.map(([u, v], i) => {
     const bent = u !== v && model.edges.some(([a, b]) => a === v && b === u);
-    const d = edgePath(u, v, bent);
+    const d = edgePath(u, v, bent, size, made);
     const g = svgEl("g", { class: "editor-edge", "data-edge": i });
     g.append(svgEl("path", { class: "hit", d }),
              svgEl("path", { class: "line", d, "marker-end": "url(#editor-arrow)" }));
     g.appendChild(svgEl("title", {})).textContent = u + " -> " + v;
     return g;
   }));
+  paths = made;
   const vertices = svg.querySelector(".editor-vertices");
   vertices.replaceChildren(...model.vertices.map((v, i) => {
     const out = model.edges.filter(([a]) => a === i).map(([, b]) => b);
@@ -375,15 +481,25 @@ function renderDrawing() {
       .textContent = String(i);
     return g;
   }));
-  // The names beside the ids, apart from the vertices, whose labels say them already.
-  svg.querySelector(".editor-names").replaceChildren(...model.vertices.flatMap((v) => {
-    if (!v.name) {
-      return [];
-    }
+  // The names beside the ids, apart from the vertices, whose labels say them already. Each is
+  // centred under its vertex, moved in as far as it must to be whole inside the drawing, which
+  // grows only for a name wider than itself.
+  const named = model.vertices.filter((v) => v.name);
+  const texts = named.map((v) => {
     const t = svgEl("text", { class: "name", x: v.x, y: v.y + R + 16, "text-anchor": "middle" });
     t.textContent = v.name;
-    return [t];
-  }));
+    return t;
+  });
+  svg.querySelector(".editor-names").replaceChildren(...texts);
+  const widths = texts.map((t, i) => t.getComputedTextLength() || 8 * named[i].name.length);
+  size.width = Math.max(size.width, ...widths.map((w) => w + 8));
+  texts.forEach((t, i) => {
+    const half = widths[i] / 2 + 3;
+    t.setAttribute("x", Math.min(Math.max(named[i].x, half), size.width - half));
+  });
+  svg.setAttribute("width", size.width);
+  svg.setAttribute("height", size.height);
+  svg.setAttribute("viewBox", "0 0 " + size.width + " " + size.height);
 }
 
 function smallButton(key, text, label, disabled, onClick) {

@@ -346,9 +346,108 @@ def names_checks(page, checks):
                  "name 4 %r, name 5 %r" % (again, three))
 
 
+# The drawing read back from its SVG: each edge sampled along its path (getPointAtLength) must
+# keep out of every other vertex's circle, two opposite edges apart, and every text and loop
+# inside the viewBox, which fits its box without a scroll. The fixture's own faults are asked
+# for too (an edge whose chord crosses a vertex, names centred past an edge, a loop on a vertex
+# at the top), so that it can't lose them unseen.
+GEOMETRY = """
+const [wantChord, wantCut] = arguments;
+const svg = document.getElementById('editor-svg');
+const vb = svg.viewBox.baseVal;
+const inside = (b) => b.x >= vb.x - 0.5 && b.y >= vb.y - 0.5 &&
+  b.x + b.width <= vb.x + vb.width + 0.5 && b.y + b.height <= vb.y + vb.height + 0.5;
+const show = (b) => [b.x, b.y, b.x + b.width, b.y + b.height].map(Math.round).join(',');
+const problems = [];
+const centres = Array.from(svg.querySelectorAll('.editor-vertex'), (g) => {
+  const c = g.querySelector('circle');
+  return [+c.getAttribute('cx'), +c.getAttribute('cy'), +c.getAttribute('r')];
+});
+const toSegment = ([x, y], [ax, ay], [bx, by]) => {
+  const l = (bx - ax) ** 2 + (by - ay) ** 2;
+  const t = Math.max(0, Math.min(1, ((x - ax) * (bx - ax) + (y - ay) * (by - ay)) / l));
+  return Math.hypot(x - ax - t * (bx - ax), y - ay - t * (by - ay));
+};
+if (wantChord) {
+  const [u, v, w] = wantChord;
+  if (toSegment(centres[w], centres[u], centres[v]) >= centres[w][2]) {
+    problems.push(`fixture: the chord ${u} -> ${v} no longer crosses vertex ${w}`);
+  }
+}
+const paths = new Map();
+let loops = 0;
+for (const g of svg.querySelectorAll('.editor-edge')) {
+  const [u, v] = g.querySelector('title').textContent.split(' -> ').map(Number);
+  const line = g.querySelector('path.line');
+  const points = [];
+  for (let s = 0, l = line.getTotalLength(); s <= l; s += 1) {
+    const p = line.getPointAtLength(s);
+    points.push([p.x, p.y]);
+  }
+  paths.set(u + '>' + v, points);
+  centres.forEach(([x, y, r], w) => {
+    const near = Math.min(...points.map(([px, py]) => Math.hypot(px - x, py - y)));
+    if (w !== u && w !== v && near < r) {
+      problems.push(`edge ${u} -> ${v} passes ${near.toFixed(1)} from vertex ${w}'s centre`);
+    }
+  });
+  if (u === v) {
+    loops++;
+    if (centres[u][1] > 2 * centres[u][2] + 2) {
+      problems.push(`fixture: the loop's vertex ${u} is not at the top`);
+    }
+    if (!inside(line.getBBox())) {
+      problems.push(`the loop on ${u} (${show(line.getBBox())}) leaves the drawing ${show(vb)}`);
+    }
+  }
+}
+if (loops === 0) {
+  problems.push('fixture: no loop');
+}
+for (const [key, points] of paths) {
+  const [u, v] = key.split('>');
+  const other = paths.get(v + '>' + u);
+  if (Number(u) < Number(v) && other) {
+    const apart = Math.min(...points.map(([x, y]) =>
+      Math.min(...other.map(([ox, oy]) => Math.hypot(x - ox, y - oy)))));
+    if (apart < 5) {
+      problems.push(`edges ${u} -> ${v} and ${v} -> ${u} come ${apart.toFixed(1)} apart`);
+    }
+  }
+}
+for (const t of svg.querySelectorAll('text')) {
+  if (!inside(t.getBBox())) {
+    problems.push(`text "${t.textContent}" (${show(t.getBBox())}) outside ${show(vb)}`);
+  }
+}
+// Each name's width, had it been centred under its vertex.
+const box = document.getElementById('editor-canvas');
+const names = Array.from(svg.querySelectorAll('text.name'));
+const cut = toposortPage.drawn().vertices.filter(({x, name}) => {
+  const t = names.find((t) => t.textContent === name);
+  const half = t ? t.getBBox().width / 2 : 0;
+  return t && (x - half < 0 || x + half > box.clientWidth);
+}).length;
+if (cut < wantCut) {
+  problems.push(`fixture: ${cut} names, not ${wantCut}, would pass an edge centred`);
+}
+if (svg.getBoundingClientRect().width > box.clientWidth + 0.5) {
+  problems.push(`the drawing (${svg.getBoundingClientRect().width} px) is wider than its box ` +
+                `(${box.clientWidth} px)`);
+}
+return problems;
+"""
+
+# The worked example's first edges at both widths, with an edge back (2 -> 1), a loop on a
+# vertex at the top and a name at each side of the drawing: at 390 px the chord 3 -> 2 crosses
+# vertex 1.
+SHOWN = [tuple(map(int, l.split())) for l in EXAMPLE[1:5]] + [(2, 1), (2, 2)]
+SHOWN_NAMES = {3: "Data structures", 5: "Compilers and type systems"}
+
+
 def axe_and_shots(page, checks, axe_script, shots):
     """axe-core while drawing, a vertex chosen and a name given, at both widths; a screenshot of
-    each."""
+    each; the drawing's geometry at each width."""
     if not axe_script:
         checks.check(False, "axe-core: no --axe script given")
         return
@@ -356,10 +455,18 @@ def axe_and_shots(page, checks, axe_script, shots):
         source = f.read()
     for width, height in ((1280, 800), (390, 844)):
         page.viewport(width, height)
-        # The worked example half drawn, a vertex named, and the next edge under way.
-        draw_by_keys(page, 7, [tuple(map(int, l.split())) for l in EXAMPLE[1:5]])
-        field = page.driver.find_element("css selector", "#editor-lists [data-key='name:3']")
-        field.send_keys("Data structures" + Keys.TAB)
+        # The fixture drawn, its names given, and the next edge under way.
+        draw_by_keys(page, 7, SHOWN)
+        for i, name in SHOWN_NAMES.items():
+            field = page.driver.find_element("css selector",
+                                             "#editor-lists [data-key='name:%d']" % i)
+            field.send_keys(name + Keys.TAB)
+        vertex(page, 2).send_keys(Keys.ARROW_UP * 3)  # to the top, under its loop
+        wrong = page.js(GEOMETRY, [3, 2, 1] if width == 390 else None,
+                        2 if width == 390 else 1)
+        checks.check(not wrong, "the drawing at %d px: each edge clear of the other vertices, "
+                     "the edges 1 -> 2 and 2 -> 1 apart, the loop at the top, the names at "
+                     "its sides and every id inside it" % width, "\n".join(wrong))
         vertex(page, 4).send_keys(Keys.ENTER)
         page.js(source)
         found = page.driver.execute_async_script("""
