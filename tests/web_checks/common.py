@@ -150,6 +150,18 @@ class Checks:
         return ok
 
 
+def axe_violations(page, source):
+    """axe-core's violations on the page as it is now, [id, impact, count, first targets] each;
+    source is axe.min.js, injected once into each page loaded."""
+    if not page.js("return !!window.axe;"):
+        page.js(source)
+    return page.driver.execute_async_script("""
+        const done = arguments[arguments.length - 1];
+        axe.run(document).then(r => done(r.violations.map(v => [v.id, v.impact,
+            v.nodes.length, v.nodes.slice(0, 3).map(n => n.target.join(' '))])),
+            e => done([['axe failed', String(e)]]));""")
+
+
 def differs(expected, actual):
     return "\n".join(difflib.unified_diff(expected.split("\n"), actual.split("\n"), "expected",
                                           "the page", lineterm=""))

@@ -4,7 +4,7 @@ names in the picture, the step-through and the link, shown as text; axe-core whi
 
 import os
 
-from web_checks.common import Keys, differs
+from web_checks.common import Keys, axe_violations, differs
 
 try:
     from selenium.webdriver.common.action_chains import ActionChains
@@ -468,12 +468,7 @@ def axe_and_shots(page, checks, axe_script, shots):
                      "the edges 1 -> 2 and 2 -> 1 apart, the loop at the top, the names at "
                      "its sides and every id inside it" % width, "\n".join(wrong))
         vertex(page, 4).send_keys(Keys.ENTER)
-        page.js(source)
-        found = page.driver.execute_async_script("""
-            const done = arguments[arguments.length - 1];
-            axe.run(document).then(r => done(r.violations.map(v => [v.id, v.impact,
-                v.nodes.length, v.nodes.slice(0, 3).map(n => n.target.join(' '))])),
-                e => done([['axe failed', String(e)]]));""")
+        found = axe_violations(page, source)
         if shots:
             page.js("document.getElementById('editor').scrollIntoView();")
             page.driver.save_screenshot(os.path.join(shots, "editor-%d.png" % width))

@@ -7,7 +7,7 @@ import os
 import re
 import tempfile
 
-from web_checks.common import Keys
+from web_checks.common import Keys, axe_violations
 from web_checks.links import native_run
 
 
@@ -382,13 +382,7 @@ def axe_checks(page, checks, axe_script, shots):
         source = f.read()
 
     def run():
-        if not page.js("return !!window.axe;"):
-            page.js(source)
-        return page.driver.execute_async_script("""
-            const done = arguments[arguments.length - 1];
-            axe.run(document).then(r => done(r.violations.map(v => [v.id, v.impact,
-                v.nodes.length, v.nodes.slice(0, 3).map(n => n.target.join(' '))])),
-                e => done([['axe failed', String(e)]]));""")
+        return axe_violations(page, source)
 
     # Every cell of the progress at its widest likely figures, 10/10/10, kept before the page
     # opens: the table must still fit a phone's width.

@@ -1,7 +1,7 @@
 """Layout and accessibility: by keyboard alone, the layout at two widths, every control by
 keyboard, and axe-core in each state."""
 
-from web_checks.common import THREE_CYCLES, Keys, learn_example, session
+from web_checks.common import THREE_CYCLES, Keys, axe_violations, learn_example, session
 
 
 def keyboard_checks(page, checks):
@@ -226,13 +226,7 @@ def axe_checks(page, checks, axe_script, practise=None):
     example = "\n".join(lines) + "\n"
 
     def run(state):
-        if not page.js("return !!window.axe;"):
-            page.js(source)
-        result = page.driver.execute_async_script("""
-            const done = arguments[arguments.length - 1];
-            axe.run(document).then(r => done(r.violations.map(v => [v.id, v.impact,
-                v.nodes.length, v.nodes.slice(0, 3).map(n => n.target.join(' '))])),
-                e => done([['axe failed', String(e)]]));""")
+        result = axe_violations(page, source)
         found.append((state, result))
 
     for width, height in ((1280, 800), (390, 844)):
