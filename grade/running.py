@@ -224,12 +224,19 @@ class Sandbox:
 
     def close(self):
         # Removed by one process: after an interrupt, while the workers wind down, each of
-        # rmtree's many calls would wait its turn for the interpreter's lock.
-        try:
-            subprocess.run(["rm", "-rf", "--", self.folder], stdin=subprocess.DEVNULL,
-                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        except OSError:
-            pass
+        # rmtree's many calls would wait its turn for the interpreter's lock. A worker that
+        # looked at `stopping` just before the interrupt may still make its scratch folder while
+        # rm runs, which leaves the top folder behind: so again, briefly, until it is gone.
+        deadline = time.monotonic() + 1
+        while True:
+            try:
+                subprocess.run(["rm", "-rf", "--", self.folder], stdin=subprocess.DEVNULL,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            except OSError:
+                pass
+            if not os.path.exists(self.folder) or time.monotonic() > deadline:
+                break
+            time.sleep(0.02)
         shutil.rmtree(self.folder, ignore_errors=True)
 
     def _uid(self):
