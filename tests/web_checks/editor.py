@@ -197,6 +197,23 @@ def by_keyboard(page, checks):
                  "byte for byte", "\n".join(problems))
 
 
+def redo_checks(page, checks):
+    """A change after an undo ends what can be redone: Redo would bring back a drawing the
+    learner has left."""
+    draw_by_keys(page, 3, [(0, 1), (1, 2)])
+    ctrl(page, "z")
+    vertex(page, 0).send_keys(Keys.ENTER)
+    vertex(page, 2).send_keys(Keys.ENTER)
+    page.idle()
+    offered = page.js("return !document.getElementById('editor-redo').disabled;")
+    ctrl(page, "y")
+    edges, said = drawn(page)["edges"], status(page)
+    checks.check(not offered and edges == [[0, 1], [0, 2]] and "Nothing to redo" in said,
+                 "an edge undone, then another drawn: Redo no longer offered, and Ctrl-Y "
+                 "brings nothing back", "Redo offered %r; after Ctrl-Y %r, %r"
+                 % (offered, edges, said))
+
+
 def draw_by_keys(page, count, pairs):
     open_editor(page)
     page.element("editor-add").send_keys(Keys.ENTER)
@@ -483,6 +500,7 @@ def editor_checks(page, checks, axe_script=None, shots=None):
         return
     by_pointer(page, checks)
     by_keyboard(page, checks)
+    redo_checks(page, checks)
     deletion_checks(page, checks)
     list_order_checks(page, checks)
     import_checks(page, checks)
