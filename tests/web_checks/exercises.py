@@ -446,8 +446,69 @@ def pdf_pages(page, width, height, hide=None):
     return len(re.findall(rb"/Type\s*/Page(?!s)", pdf)), pdf
 
 
+SHEET_MEASURES = """
+// Under print's media, at the printed width (180 mm between A4's and Letter's margins): each
+// exercise's smallest label in pt, the lines its answer room holds against those asked for, and
+// the answer key's entries.
+const mm = 96 / 25.4;
+return Array.from(document.querySelectorAll('#print-sheet .sheet-exercise'), (block) => {
+  const svg = block.querySelector('svg');
+  const perUnit = svg.getBoundingClientRect().width / svg.viewBox.baseVal.width;
+  const sizes = Array.from(svg.querySelectorAll('text'),
+                           (t) => parseFloat(t.getAttribute('font-size')) * perUnit * 0.75);
+  const edges = block.querySelectorAll('.edge-text').length;
+  const vertices = svg.querySelectorAll('g.node').length;
+  const kind = block.querySelector('h2').textContent.split('-')[1];
+  const asked = kind === 'table' ? [vertices, edges] : kind === 'kahn' ? [1, 1] : [1];
+  const room = Array.from(block.querySelectorAll('.sheet-lines'),
+                          (r) => Math.floor(r.getBoundingClientRect().height / (7 * mm)));
+  return {kind, label: Math.min(...sizes), asked, room};
+});
+"""
+
+
+def sheet_measures(page):
+    page.viewport(680, 900)
+    page.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"media": "print"})
+    try:
+        return page.js(SHEET_MEASURES)
+    finally:
+        page.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"media": ""})
+        page.viewport(1280, 800)
+
+
+def sheet_form_checks(page, checks):
+    """A level-3 sheet of each kind: labels of 9 pt or more, a line of room (7 mm at least) for
+    each line of the answer asked for, the table's key a table and a key that speaks of the
+    printed order under that order."""
+    page.driver.execute_async_script(
+        "toposortPage.printSheet(arguments[0]).then(arguments[1]);",
+        {"level": 3, "kind": "mixed", "count": 4, "seed": 1})
+    measured = sheet_measures(page)
+    keys = page.js("return Array.from(document.querySelectorAll('#print-sheet .sheet-key pre'),"
+                   " p => p.textContent);")
+    page.js("toposortPage.printSheetDone();")
+    problems = ["%s: labels %.1f pt" % (m["kind"], m["label"]) for m in measured
+                if m["label"] < 9]
+    problems += ["%s: room for %r lines, asked %r" % (m["kind"], m["room"], m["asked"])
+                 for m in measured if any(r < a for r, a in zip(m["room"], m["asked"]))
+                 or len(m["room"]) != len(m["asked"])]
+    table = keys[2].split("\n")
+    if not (re.match(r"^\d+ \d+/\d+$", table[0]) and "Table check: right: all " in keys[2]):
+        problems.append("the table's key is not a table: %r" % keys[2][:120])
+    problems += ["a key speaks of the printed order without it: %r" % k[:120] for k in keys
+                 if "printed" in k and "The Topological order is: " not in k]
+    checks.check(len(measured) == 4 and not problems, "a level-3 sheet printed: labels of %s pt "
+                 "at the least, room for each line asked for (%s), the table's key a table, the "
+                 "order above each key that speaks of it" % (
+                     ", ".join("%.1f" % m["label"] for m in measured),
+                     "; ".join("%s %s of %s" % (m["kind"], m["room"], m["asked"])
+                               for m in measured)), "\n".join(problems))
+
+
 def print_checks(page, checks, shots):
     page.open()
+    sheet_form_checks(page, checks)
     page.driver.execute_async_script(
         "toposortPage.printSheet(arguments[0]).then(arguments[1]);",
         {"level": 2, "kind": "mixed", "count": 6, "seed": 1})
