@@ -121,8 +121,8 @@ def practice_checks(page, checks, table):
                      "planted (%s) judged as --check-walk judges them and shown, 'Show me' once "
                      "more, the score "
                      "%r" % (len(steps), ", ".join(wrong_kinds), score),
-                     "walk and the pane's order out of sight, --explain off: %r; moved by an arrow to %r; %s; score %r, "
-                     "expected %r" % (hidden, moved, "\n".join(judged), score, want))
+                     "walk and the pane's order out of sight, --explain off: %r; moved by an "
+                     "arrow to %r; %s; score %r, expected %r" % (hidden, moved, "\n".join(judged), score, want))
     page.element("practise").click()
     page.idle()
 
