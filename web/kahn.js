@@ -11,6 +11,9 @@ const TAKE = /^take (\d+)$/;
 const EDGE = /^ {2}(\d+) -> (\d+): in-degree of \d+ (\d+) -> (\d+)(, \d+ joins the queue)?$/;
 const LEFT = /^Left over, never at in-degree 0: ((?:\d+, )*)$/;
 
+// The in-degree lines the start's step shows before it says how many more there are.
+const BRIEF = 12;
+
 function ids(list) {
   return list.split(", ").filter((id) => id !== "");
 }
@@ -56,6 +59,12 @@ function parse(text) {
   }
   if (begun) {
     begun.line = begun.lines.join("\n");
+    // The step's own text, in the live region too, is a few of its lines on a large graph.
+    const many = begun.lines.length - 1;
+    if (many > BRIEF) {
+      begun.brief = begun.lines.slice(0, BRIEF).join("\n") + "\n… and " + (many - BRIEF) +
+        " more in-degrees (in the list of steps)\n" + begun.lines[many];
+    }
   }
   return { steps, after };
 }

@@ -436,6 +436,20 @@ def kahn_checks(page, checks):
     checks.check(kinds == set(lines_of) and len(kinds) == 6,
                  "Kahn's pseudo-code has a line for each kind of step, lit at its steps: "
                  + ", ".join(sorted(kinds)), "lit %r; lines %r" % (kinds, lines_of))
+    # On a larger graph the first step's text says its many in-degrees in a few lines; the list
+    # of steps has them all.
+    session(page, "30\n0 1\n-1 -1\n")
+    page.js("document.getElementById('walk-algorithm-kahn').click();")
+    page.idle()
+    page.element("walk-next").click()
+    page.idle()
+    said = page.js("return document.getElementById('walk-line').textContent;").split("\n")
+    listed = page.js("return toposortPage.walkSteps()[0];").split("\n")
+    checks.check(len(said) <= 14 and said[:12] == listed[:12] and said[-1] == listed[-1]
+                 and "18 more in-degrees" in said[12] and len(listed) == 31,
+                 "30 vertices: Kahn's first step says 12 in-degrees, how many more, and the "
+                 "queue (%d lines); the list of steps has all 31" % len(said),
+                 "%r\n%r" % (said, listed[:3]))
     # Back to the depth-first search: its own walk and pseudo-code again.
     session(page, example)
     page.element("walk-algorithm-kahn").send_keys(Keys.ARROW_LEFT)
