@@ -106,9 +106,10 @@ async function answer(text) {
   } else if (judged.right) {
     const result = current.tries || current.hints ? "later" : "first";
     current.done = true;
-    say(current.tries ? "Right, at try " + (current.tries + 1) + "." : "Right.",
+    const kept = record(nameOf(exercise), result);
+    say((current.tries ? "Right, at try " + (current.tries + 1) + "." : "Right.") +
+        (kept === "shown" ? " Its answer was shown before, so it stays counted as shown." : ""),
         judged.output);
-    record(nameOf(exercise), result);
   } else {
     current.tries++;
     current.hint = { lead: judged.hintLead, text: judged.hint };

@@ -323,7 +323,8 @@ def whole_checks(page, checks, native):
         native, shown["input"].encode()).stdout.decode(), re.M).group(1))
     lead, _ = split(answer(page, " ".join(ids)))
     cell = progress(page)[0][1]
-    checks.check(lead == "Right." and cell.endswith("/1"),
+    checks.check(lead == "Right. Its answer was shown before, so it stays counted as shown."
+                 and cell.endswith("/1"),
                  "1-order-50 shown, opened again and answered right: counted as shown",
                  "%r, the cell %r" % (lead, cell))
 
