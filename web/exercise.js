@@ -6,8 +6,10 @@
 import { encoder, runProgram } from "./run.js";
 
 export const LEVELS = {
-  1: { name: "Level 1: a few vertices, no cycle", sizes: [4, 5], extra: 1 },
-  2: { name: "Level 2: about 8 vertices, with forward and cross edges", sizes: [8], extra: 4 },
+  1: { name: "Level 1: a few vertices, a cycle only in a cycle question", sizes: [4, 5],
+       extra: 1 },
+  2: { name: "Level 2: about 8 vertices, forward and cross edges, a cycle only in a cycle " +
+       "question", sizes: [8], extra: 4 },
   3: { name: "Level 3: about 12 vertices, sometimes with cycles", sizes: [11, 12, 13], extra: 5 },
 };
 export const KINDS = {
@@ -102,10 +104,8 @@ function fits(level, counts, cycle) {
   if (!counts) {
     return false;
   }
-  if (level === 2) {
-    return counts.back === 0 && counts.forward > 0 && counts.cross > 0;
-  }
-  return cycle ? counts.back > 0 : counts.back === 0;
+  const back = cycle ? counts.back > 0 : counts.back === 0;
+  return level === 2 ? back && counts.forward > 0 && counts.cross > 0 : back;
 }
 
 function ordinal(n) {
@@ -169,7 +169,9 @@ function queueAfter(kahn, k) {
 // count, pairs, input (the session's bytes), question, take (kahn)}.
 export async function make(level, kind, seed) {
   const rnd = random(seed * 7919 + level * 104729 + Object.keys(KINDS).indexOf(kind));
-  const cycle = level === 3 && rnd() < 0.45;
+  // A cycle question is worth asking only where a cycle may be there: at every level, about
+  // half of them have one; the other kinds have one at level 3 only.
+  const cycle = (level === 3 || kind === "cycle") && rnd() < (level === 3 ? 0.45 : 0.5);
   let graph = null;
   let attempts = 0;
   while (!graph) {
@@ -235,21 +237,33 @@ function explainSummary(output) {
   return edges === null ? null : edges.slice(edges.indexOf("\n") + 1);
 }
 
-// The program's verdict on `answer` (the learner's text): {right, output, hint, usage}. `output`
-// is the program's own text of the verdict, `hint` its first step; `usage` an answer the
-// program couldn't take (not counted as a try).
+// The order the program printed, heading and all, which its verdicts speak of ("the one
+// printed above", "the printed order"): shown above them, since an exercise prints none.
+function printedOrder(output) {
+  const order = from(output, "The Topological order is: ");
+  return order === null ? "" : order.slice(0, order.indexOf("\n\n") + 2);
+}
+
+// The program's verdict on `answer` (the learner's text): {right, output, hint, lead, partial,
+// usage}. `output` is the program's own text of the verdict, shown once the exercise is over or
+// when nothing in it is wrong; `hint` the part of it that points at the first wrong step
+// without telling what is right there (`hintLead` the page's words before it); `partial` a
+// table whose entries are right but not all given (not a try); `usage` an answer the program
+// couldn't take (not a try either).
 export async function judge(exercise, answer) {
   const input = exercise.input;
   if (exercise.kind === "kahn") {
     return judgeKahn(exercise, answer);
   }
   if ((exercise.kind === "order" || exercise.kind === "cycle") && NONE.test(answer)) {
-    const run = await runProgram(["--explain"], input);
-    const summary = explainSummary(outputText(run));
-    const counts = classCounts(outputText(run));
-    // (none is right for an order when there is a cycle, for a cycle when there is none)
-    return { right: (counts.back > 0) === (exercise.kind === "order"), output: summary,
-             hint: summary.split("\n")[0] + "\n" };
+    const text = outputText(await runProgram(["--explain"], input));
+    const counts = classCounts(text);
+    // (none is right for an order when there is a cycle, for a cycle when there is none; the
+    // count of back edges tells which without naming any)
+    return { right: (counts.back > 0) === (exercise.kind === "order"),
+             output: printedOrder(text) + explainSummary(text),
+             hintLead: "Hint: the program's count of the edges of each class.",
+             hint: from(text, "Edges: ").split("\n")[0] + "\n" };
   }
   let args;
   let files = {};
@@ -273,10 +287,24 @@ export async function judge(exercise, answer) {
              || text };
   }
   const lines = verdict.split("\n");
-  // A table's verdict names every wrong entry: its first step is the first of them.
-  const first = exercise.kind === "table" && lines.length > 2 ? 2 : 1;
-  return { right: run.status === 0, output: verdict,
-           hint: lines.slice(0, first).join("\n") + "\n" };
+  const output = (exercise.kind === "table" ? "" : printedOrder(text)) + verdict;
+  if (exercise.kind === "table") {
+    // The program checks what is given; the exercise asks for the whole table.
+    const missing = lines.find((l) => l.startsWith("Not given: "));
+    if (run.status === 0 && missing) {
+      return { right: false, partial: true, output: verdict };
+    }
+    // Its first wrong entry as the learner wrote it, without what the search has there.
+    const wrong = lines.find((l) => /^Line \d+: you have "/.test(l));
+    if (wrong) {
+      return { right: false, output,
+               hintLead: "Hint: the first of your entries that is not the search's.",
+               hint: wrong.slice(0, wrong.indexOf("\"; ") + 1) + "\n" };
+    }
+  }
+  return { right: run.status === 0, output,
+           hintLead: "Hint, the first step of the program's verdict on your last answer:",
+           hint: lines[0] + "\n" };
 }
 
 async function judgeKahn(exercise, answer) {
@@ -291,26 +319,53 @@ async function judgeKahn(exercise, answer) {
   const wrongAt = order.findIndex((v, i) => given[i] !== v);
   const orderRight = wrongAt < 0 && given.length === order.length;
   const queueRight = queueGiven.join(" ") === after.queue.join(" ");
+  // The hint names the step where the answer parts from the program's lines, not what the
+  // lines have there.
   let hint;
   let lead;
   if (!orderRight) {
-    // The take at which the learner's order parts from the program's.
     const at = wrongAt < 0 ? order.length : wrongAt;
-    const takes = kahn.steps.filter((l) => l.startsWith("take "));
-    hint = (takes[at] || kahn.order) + "\n";
-    lead = "your order parts from Kahn's at its " + ordinal(at + 1) + " vertex.";
+    lead = at === order.length
+      ? "your order goes on after Kahn's has taken its last vertex."
+      : "your order parts from Kahn's at its " + ordinal(at + 1) + " vertex.";
+    hint = at === order.length
+      ? "Hint: Kahn's order ends after its " + ordinal(order.length) + " vertex, when the " +
+        "queue is empty."
+      : "Hint: look again at the queue right before the " + ordinal(at + 1) + " take: its " +
+        "front is taken.";
   } else {
-    const lines = after.lines;
-    const start = lines.map((l) => l.startsWith("take ")).lastIndexOf(true);
-    hint = lines.slice(start < 0 ? 0 : start).join("\n") + "\n";
     lead = queueRight ? "" : "your order is Kahn's; the queue is not the one after the " +
       ordinal(exercise.take) + " take.";
+    hint = "Hint: follow again the edges of the " + ordinal(exercise.take) + " vertex taken, " +
+      "one by one: a vertex joins the back of the queue when its in-degree comes to 0.";
   }
-  return { right: orderRight && queueRight, output, hint, lead,
+  return { right: orderRight && queueRight, output, hintLead: hint, hint: "", lead,
            queue: after.queue };
 }
 
-// The program's own answer to the exercise, shown by "Show the answer" and in the printed key.
+// The table's form of the program's walk: "V d/f" for each vertex in ascending id, then
+// "U -> V CLASS" for each edge in the order the walk meets them.
+function tableOf(walk) {
+  const entered = new Map();
+  const finished = new Map();
+  const edges = [];
+  for (const line of walk.split("\n")) {
+    let m;
+    if ((m = /^\s*enter (\d+) d=(\d+)$/.exec(line))) {
+      entered.set(Number(m[1]), m[2]);
+    } else if ((m = /^\s*finish (\d+) f=(\d+)$/.exec(line))) {
+      finished.set(Number(m[1]), m[2]);
+    } else if ((m = /^\s*(\d+ -> \d+ (?:tree|back|forward|cross))\b/.exec(line))) {
+      edges.push(m[1]);
+    }
+  }
+  const times = [...entered.keys()].sort((a, b) => a - b)
+    .map((v) => v + " " + entered.get(v) + "/" + finished.get(v));
+  return times.concat(edges).join("\n") + "\n";
+}
+
+// The program's own answer to the exercise, shown by "Show the answer" and in the printed key:
+// for a table, the table made of its walk with the program's own check of that table under it.
 export async function answerOf(exercise) {
   const input = exercise.input;
   if (exercise.kind === "kahn") {
@@ -321,12 +376,14 @@ export async function answerOf(exercise) {
   const counts = classCounts(text);
   if (exercise.kind === "table") {
     const walk = from(text, "The search, step by step");
-    return walk.slice(0, walk.indexOf("\nEdges: ") + 1);
+    const table = tableOf(walk.slice(0, walk.indexOf("\nEdges: ") + 1));
+    const checked = outputText(await runProgram(["--check-walk", TABLE_FILE], input, true,
+                                                { [TABLE_FILE]: table }));
+    return table + "\n" + from(checked, "Table check: ").split("\n")[0] + "\n";
   }
+  const order = printedOrder(text);
   if (exercise.kind === "order" && counts.back === 0) {
-    const order = from(text, "The Topological order is: ");
-    return order.slice(0, order.indexOf("\n\n") + 1);
+    return order.slice(0, -1);
   }
-  return explainSummary(text);
+  return order + explainSummary(text);
 }
-

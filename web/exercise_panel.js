@@ -11,7 +11,7 @@ const current = {
   exercise: null,
   tries: 0,      // wrong answers so far
   hints: 0,      // hints taken
-  hint: null,    // the first step of the program's verdict on the last wrong answer
+  hint: null,    // {lead, text}: the first wrong step of the last wrong answer
   done: false,   // right, or the answer shown
   busy: null,    // the promise of what is under way (making, judging), for the test
 };
@@ -99,17 +99,22 @@ async function answer(text) {
   }
   if (judged.usage) {
     say("The program can't take this answer: " + judged.usage);
+  } else if (judged.partial) {
+    // Nothing given is wrong, but not all is given: the program names what is missing.
+    say("Not whole yet: every entry you gave is right, and the program names what is " +
+        "missing. Add it and answer again.", judged.output);
   } else if (judged.right) {
     const result = current.tries || current.hints ? "later" : "first";
     current.done = true;
-    say(current.tries ? "Right, at try " + (current.tries + 1) + "." : "Right.",
+    const kept = record(nameOf(exercise), result);
+    say((current.tries ? "Right, at try " + (current.tries + 1) + "." : "Right.") +
+        (kept === "shown" ? " Its answer was shown before, so it stays counted as shown." : ""),
         judged.output);
-    record(nameOf(exercise), result);
   } else {
     current.tries++;
-    current.hint = judged.hint;
+    current.hint = { lead: judged.hintLead, text: judged.hint };
     say("Not right" + (judged.lead ? ": " + judged.lead : ".") + " Try again, take a hint " +
-        "(the first step of the program's verdict), or show the answer.");
+        "(where your answer first goes wrong), or show the answer.");
   }
   buttons();
 }
@@ -119,7 +124,7 @@ function hint() {
     return;
   }
   current.hints++;
-  say("Hint, the first step of the program's verdict on your last answer:", current.hint);
+  say(current.hint.lead, current.hint.text);
 }
 
 async function showAnswer() {

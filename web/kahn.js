@@ -11,22 +11,35 @@ const TAKE = /^take (\d+)$/;
 const EDGE = /^ {2}(\d+) -> (\d+): in-degree of \d+ (\d+) -> (\d+)(, \d+ joins the queue)?$/;
 const LEFT = /^Left over, never at in-degree 0: ((?:\d+, )*)$/;
 
+// The in-degree lines the start's step shows before it says how many more there are.
+const BRIEF = 12;
+
 function ids(list) {
   return list.split(", ").filter((id) => id !== "");
 }
 
 // The steps of the --kahn block in the program's output, and how it ends: the cycle it names
-// and the sentence after it when vertices were left over.
+// and the sentence after it when vertices were left over. The in-degrees and the queue at the
+// start are one step, their lines together: a step a line would take a press of Next for each
+// vertex before the first take.
 function parse(text) {
   const steps = [];
   const after = [];
+  let begun = null;  // the step of the in-degrees and the queue at the start
   const start = text.indexOf("\nKahn's algorithm, step by step");
   for (const line of start >= 0 ? text.slice(start + 1).split("\n").slice(1) : []) {
     let m;
-    if ((m = INDEGREE.exec(line))) {
-      steps.push({ kind: "indegree", vertex: m[1], degree: m[2], line });
-    } else if ((m = QUEUE.exec(line))) {
-      steps.push({ kind: "queue", vertices: ids(m[1]), line: line.trim() });
+    if ((m = INDEGREE.exec(line)) || (m = QUEUE.exec(line))) {
+      if (!begun) {
+        begun = { kind: "start", degrees: [], vertices: [], lines: [] };
+        steps.push(begun);
+      }
+      if (line.startsWith("in-degree")) {
+        begun.degrees.push([m[1], m[2]]);
+      } else {
+        begun.vertices = ids(m[1]);
+      }
+      begun.lines.push(line.trim());
     } else if ((m = TAKE.exec(line))) {
       steps.push({ kind: "take", vertex: m[1], line });
     } else if ((m = EDGE.exec(line))) {
@@ -44,6 +57,15 @@ function parse(text) {
       }
     }
   }
+  if (begun) {
+    begun.line = begun.lines.join("\n");
+    // The step's own text, in the live region too, is a few of its lines on a large graph.
+    const many = begun.lines.length - 1;
+    if (many > BRIEF) {
+      begun.brief = begun.lines.slice(0, BRIEF).join("\n") + "\n… and " + (many - BRIEF) +
+        " more in-degrees (in the list of steps)\n" + begun.lines[many];
+    }
+  }
   return { steps, after };
 }
 
@@ -51,9 +73,9 @@ function parse(text) {
 const pseudocode = [
   { text: "KAHN(G):", indent: 0 },
   { text: "for each vertex v: in[v] = the number of edges into v", indent: 1,
-    step: "indegree" },
+    step: "start" },
   { text: "Q = the vertices with in[v] = 0, in ascending order of id", indent: 1,
-    step: "queue" },
+    step: "start" },
   { text: "while Q is not empty:", indent: 1 },
   { text: "u = the front of Q, taken off it; u to the back of the order", indent: 2,
     step: "take" },
@@ -78,9 +100,10 @@ function show(walked, position) {
   const order = [];
   for (let i = 0; i < position; i++) {
     const step = walked.steps[i];
-    if (step.kind === "indegree") {
-      degree.set(step.vertex, step.degree);
-    } else if (step.kind === "queue") {
+    if (step.kind === "start") {
+      for (const [vertex, d] of step.degrees) {
+        degree.set(vertex, d);
+      }
       queue = step.vertices.slice();
     } else if (step.kind === "take") {
       const at = queue.indexOf(step.vertex);
@@ -99,8 +122,7 @@ function show(walked, position) {
   const taken = new Set(order);
   const queued = new Set(queue);
   const current = position > 0 ? walked.steps[position - 1] : null;
-  const vertex = current && (current.kind === "take" || current.kind === "indegree")
-    ? current.vertex : null;
+  const vertex = current && current.kind === "take" ? current.vertex : null;
   const edgeNow = current && current.kind === "edge" ? current.from + "->" + current.to : null;
   walk.paint({
     // Under the id, the vertex's place in Kahn's order once it is taken (the depth-first

@@ -37,6 +37,9 @@ function begin(walked) {
   $("practice-score").textContent = "";
   $("practice-again").hidden = true;
   picture.practising(true);
+  // The pane ends with the order the search printed, read backwards its finish order: out of
+  // sight until the search is over.
+  document.body.classList.add("practising");
   ask();
 }
 
@@ -45,6 +48,7 @@ function end() {
   walk.lock(false);
   $("practice").hidden = true;
   picture.practising(false);
+  document.body.classList.remove("practising");
   if (was && walk.state) {
     walk.walkTo(walk.state.position);  // the picture as the walk shows it, roots and all
   }
@@ -66,6 +70,7 @@ function ask() {
     $("practice-again").hidden = false;
     $("practice-again").focus();
     picture.practising(false);  // the search is over: the order is no secret any more
+    document.body.classList.remove("practising");
     return;
   }
   const number = "Step " + (practice.answered + 1) + " of " + practice.walked.steps.length + ": ";

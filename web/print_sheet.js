@@ -7,6 +7,46 @@ import { LEVELS, KINDS, make, answerOf, nameOf } from "./exercise.js";
 import { sketch, edgeText } from "./sketch.js";
 
 const MAX = 24;
+// Graphviz's labels are 14 pt at the drawing's own size: printed at SCALE of it, 9.8 pt.
+const SCALE = 0.7;
+// The printed width within the page's margins on A4 and Letter alike, in pt.
+const WIDTH = 510;
+
+// Room to write the answer asked for: ruled lines, a line for each line of it.
+function space(kind, exercise) {
+  const lined = (lines, label) => {
+    const room = element("div", "sheet-lines");
+    room.style.setProperty("--lines", String(lines));
+    if (label) {
+      room.setAttribute("aria-label", label);
+      room.dataset.label = label;
+    }
+    return room;
+  };
+  const box = element("div", "sheet-space sheet-space-" + kind);
+  if (kind === "table") {
+    // A vertex a line in one column, an edge a line in the other.
+    box.append(lined(exercise.count, "V d/f"), lined(exercise.pairs.length, "U -> V CLASS"));
+  } else if (kind === "kahn") {
+    box.append(lined(1, "Kahn's order"), lined(1, "The queue"));
+  } else {
+    box.append(lined(2));
+  }
+  return box;
+}
+
+// The drawing at SCALE of Graphviz's size, its labels at least 9 pt, unless the page's width
+// can't hold it.
+function scaled(svg) {
+  const w = parseFloat(svg.getAttribute("width"));
+  const h = parseFloat(svg.getAttribute("height"));
+  if (w > 0 && h > 0) {
+    const scale = Math.min(SCALE, WIDTH / w);
+    svg.style.width = (w * scale).toFixed(1) + "pt";
+    svg.style.height = (h * scale).toFixed(1) + "pt";
+  }
+  return svg;
+}
 
 function element(tag, className, text) {
   const e = document.createElement(tag);
@@ -33,11 +73,12 @@ async function build({ level, kind, count, seed }) {
     const block = element("section", "sheet-exercise");
     block.appendChild(element("h2", "", title));
     const drawing = element("div", "sheet-picture");
-    drawing.appendChild(await sketch(exercise.count, exercise.pairs, "The graph of " + title));
+    drawing.appendChild(scaled(await sketch(exercise.count, exercise.pairs,
+                                            "The graph of " + title)));
     block.appendChild(drawing);
     block.appendChild(edgeText(exercise.count, exercise.pairs, "in the order given"));
     block.appendChild(element("p", "sheet-question", exercise.question));
-    block.appendChild(element("div", "sheet-space sheet-space-" + k));
+    block.appendChild(space(k, exercise));
     blocks.push(block);
     const key = element("div", "sheet-key-entry");
     key.appendChild(element("h3", "", title));

@@ -30,11 +30,16 @@ function save(results) {
 
 let results = load();
 
-// `name` ("2-table-17") done with `result` (a key of RESULTS); the latest result counts.
+// `name` ("2-table-17") done with `result` (a key of RESULTS); the latest result counts, but
+// an exercise whose answer was shown stays shown: answering it afterwards is no feat. Returns
+// the result kept.
 export function record(name, result) {
-  results[name] = result;
+  if (results[name] !== "shown") {
+    results[name] = result;
+  }
   save(results);
   show();
+  return results[name];
 }
 
 export function clear() {

@@ -237,8 +237,9 @@ function walkTo(position) {
     }
   }
   $("walk-position").textContent = "Step " + position + " of " + steps.length;
+  // (`brief`: a step of many lines said in few, its lines whole in the list of steps)
   const line = current
-    ? current.line
+    ? current.brief || current.line
     : walk.algorithm.before;
   $("walk-line").textContent = line + walk.algorithm.note(state.walked, position) +
     (walk.namesOf ? walk.namesOf(current) : "");

@@ -197,6 +197,23 @@ def by_keyboard(page, checks):
                  "byte for byte", "\n".join(problems))
 
 
+def redo_checks(page, checks):
+    """A change after an undo ends what can be redone: Redo would bring back a drawing the
+    learner has left."""
+    draw_by_keys(page, 3, [(0, 1), (1, 2)])
+    ctrl(page, "z")
+    vertex(page, 0).send_keys(Keys.ENTER)
+    vertex(page, 2).send_keys(Keys.ENTER)
+    page.idle()
+    offered = page.js("return !document.getElementById('editor-redo').disabled;")
+    ctrl(page, "y")
+    edges, said = drawn(page)["edges"], status(page)
+    checks.check(not offered and edges == [[0, 1], [0, 2]] and "Nothing to redo" in said,
+                 "an edge undone, then another drawn: Redo no longer offered, and Ctrl-Y "
+                 "brings nothing back", "Redo offered %r; after Ctrl-Y %r, %r"
+                 % (offered, edges, said))
+
+
 def draw_by_keys(page, count, pairs):
     open_editor(page)
     page.element("editor-add").send_keys(Keys.ENTER)
@@ -423,13 +440,14 @@ for (const t of svg.querySelectorAll('text')) {
 // Each name's width, had it been centred under its vertex.
 const box = document.getElementById('editor-canvas');
 const names = Array.from(svg.querySelectorAll('text.name'));
+// (by 10 px at least, so that no font's widths make the fixture's case a near one)
 const cut = toposortPage.drawn().vertices.filter(({x, name}) => {
   const t = names.find((t) => t.textContent === name);
   const half = t ? t.getBBox().width / 2 : 0;
-  return t && (x - half < 0 || x + half > box.clientWidth);
+  return t && (x - half < -10 || x + half > box.clientWidth + 10);
 }).length;
 if (cut < wantCut) {
-  problems.push(`fixture: ${cut} names, not ${wantCut}, would pass an edge centred`);
+  problems.push(`fixture: ${cut} names, not ${wantCut}, would pass an edge centred by 10 px`);
 }
 if (svg.getBoundingClientRect().width > box.clientWidth + 0.5) {
   problems.push(`the drawing (${svg.getBoundingClientRect().width} px) is wider than its box ` +
@@ -442,7 +460,19 @@ return problems;
 # vertex at the top and a name at each side of the drawing: at 390 px the chord 3 -> 2 crosses
 # vertex 1.
 SHOWN = [tuple(map(int, l.split())) for l in EXAMPLE[1:5]] + [(2, 1), (2, 2)]
-SHOWN_NAMES = {3: "Data structures", 5: "Compilers and type systems"}
+SHOWN_NAMES = {4: "Data structures", 5: "Compilers and type systems"}
+
+
+def to_the_sides(page):
+    """Vertex 4 moved by arrow keys as far left as it goes, 5 as near the box's right edge as
+    keeps the drawing within the box, both measured: their names, centred, would pass the
+    edges whatever the fonts."""
+    width = page.js("return document.getElementById('editor-canvas').clientWidth;")
+    x4, x5 = (drawn(page)["vertices"][i]["x"] for i in (4, 5))
+    vertex(page, 4).send_keys(Keys.ARROW_LEFT * max(0, -(-(x4 - 20) // 10)))
+    # (the drawing widens past a vertex nearer than 32 px to the box's right edge)
+    vertex(page, 5).send_keys(Keys.ARROW_RIGHT * max(0, (width - 32 - x5) // 10))
+    page.idle()
 
 
 def axe_and_shots(page, checks, axe_script, shots):
@@ -462,8 +492,8 @@ def axe_and_shots(page, checks, axe_script, shots):
                                              "#editor-lists [data-key='name:%d']" % i)
             field.send_keys(name + Keys.TAB)
         vertex(page, 2).send_keys(Keys.ARROW_UP * 3)  # to the top, under its loop
-        wrong = page.js(GEOMETRY, [3, 2, 1] if width == 390 else None,
-                        2 if width == 390 else 1)
+        to_the_sides(page)
+        wrong = page.js(GEOMETRY, [3, 2, 1] if width == 390 else None, 2)
         checks.check(not wrong, "the drawing at %d px: each edge clear of the other vertices, "
                      "the edges 1 -> 2 and 2 -> 1 apart, the loop at the top, the names at "
                      "its sides and every id inside it" % width, "\n".join(wrong))
@@ -483,6 +513,7 @@ def editor_checks(page, checks, axe_script=None, shots=None):
         return
     by_pointer(page, checks)
     by_keyboard(page, checks)
+    redo_checks(page, checks)
     deletion_checks(page, checks)
     list_order_checks(page, checks)
     import_checks(page, checks)

@@ -65,6 +65,25 @@ def kahn_answer(kahn, take):
     return order, queue
 
 
+def printed_order(output):
+    """The order the program printed, its heading and the blank line after it."""
+    order = after(output, "The Topological order is: ")
+    return order[:order.index("\n\n") + 2]
+
+
+def table_verdict(native, session, table):
+    with tempfile.NamedTemporaryFile("w", suffix=".txt", delete=False) as f:
+        f.write(table)
+    try:
+        return native_run(native, session.encode(), ["--check-walk", f.name]).stdout.decode()
+    finally:
+        os.unlink(f.name)
+
+
+def explained_of(native, session):
+    return native_run(native, session.encode(), ["--explain"]).stdout.decode()
+
+
 def cases(native, find_seed):
     """For each kind: (level, kind, seed, wrong answer, right answer, native verdict of the
     wrong one, native verdict of the right one), the answers worked out from the native
@@ -79,15 +98,16 @@ def cases(native, find_seed):
             order = re.search(r"The Topological order is: \n(.*)$", explained, re.M).group(1)
             ids = re.findall(r"\d+", order)
             right, wrong = " ".join(ids), " ".join(reversed(ids))
+            # (the order the program printed above its verdict, which speaks of it)
             verdict = lambda a: after(native_run(native, data, ["--check", a])  # noqa: E731
-                                      .stdout.decode(), "Check: ")
+                                      .stdout.decode(), "The Topological order is: ")
         elif kind == "cycle":
             cycle = re.search(r"^Cycle: (.*)$", explained, re.M).group(1)
             right, wrong = cycle, "none"
             verdict = lambda a: (  # noqa: E731
                 after(native_run(native, data, ["--check-cycle", a]).stdout.decode(),
-                      "Cycle check: ") if a != "none" else
-                after(explained, "Edges: ").split("\n", 1)[1])
+                      "The Topological order is: ") if a != "none" else
+                after(explained, "Edges: ").split("\n", 1)[0] + "\n")
         elif kind == "table":
             table = native_table(explained)
             right = "\n".join(table)
@@ -165,14 +185,25 @@ def exercise_checks(page, checks, native, axe_source, shots=None):
             steps = after(kahn, "Kahn's algorithm, step by step").split("\n")[1:]
             takes = [l for l in steps if l.startswith("take ")]
             upto = steps.index(takes[shown["take"]]) if shown["take"] < len(takes) else None
-            want_wrong = takes[0] + "\n"
+            # The hint names the take where the answer parts from Kahn's, not the vertex
+            # taken there.
+            want_wrong = "the 1st take"
+            secret = [takes[0]]
             want_right = "Kahn's order: %s\n%s\n" % (order, "\n".join(
                 l for l in steps[:upto] if l))
         else:
             level, kind, seed, wrong, right, want_wrong, want_right = case
             shown = exercise(page, level, kind, seed)
             lines = want_wrong.split("\n")
-            want_wrong = "\n".join(lines[:2 if kind == "table" and len(lines) > 3 else 1]) + "\n"
+            if kind == "table":
+                # The first wrong entry as the learner wrote it, not what the search has.
+                first = [l for l in lines if l.startswith("Line ")][0]
+                secret = [first[first.index('"; ') + 3:]]
+                want_wrong = first[:first.index('"; ') + 1] + "\n"
+            else:
+                secret = [] if kind == "order" else re.findall(r"\d+ -> \d+", explained_of(
+                    native, shown["input"]).split("\nEdges: ", 1)[1])
+                want_wrong = [l for l in lines if l.startswith(("Check: ", "Edges: "))][0] + "\n"
         problems = []
         lead, out = split(answer(page, wrong))
         if kind == "table" and shots:
@@ -182,8 +213,11 @@ def exercise_checks(page, checks, native, axe_source, shots=None):
         lead, out = split(page.js("return toposortPage.exerciseHint();"))
         if kind == "table" and shots:
             shoot(page, shots, "exercise-wrong-hint")
-        if out != want_wrong:
-            problems.append("hint %r, the native program's first step %r" % (out, want_wrong))
+        if (kind == "kahn" and (want_wrong not in lead or out)) or (
+                kind != "kahn" and out != want_wrong):
+            problems.append("hint %r %r, expected %r" % (lead, out, want_wrong))
+        if any(bit in lead + out for bit in secret):
+            problems.append("the hint %r %r tells the answer: %r" % (lead, out, secret))
         lead, out = split(answer(page, right))
         if lead != "Right, at try 2." or out != want_right:
             problems.append("right answer: %r\n%r\nthe native program's:\n%r" % (lead, out,
@@ -192,8 +226,10 @@ def exercise_checks(page, checks, native, axe_source, shots=None):
                        "'exercise-answer-form')).display === 'none' "
                        "&& document.getElementById('exercise-hint').disabled;"):
             problems.append("the exercise not over once right")
-        checks.check(not problems, "exercise %s (%s): wrong, the hint the first step of the "
-                     "native program's verdict, then right with its verdict byte for byte"
+        checks.check(not problems, "exercise %s (%s): wrong, the hint where it first goes wrong "
+                     "(the native program's words up to what is right there) telling nothing of "
+                     "the answer, then right with the native verdict byte for byte, the order "
+                     "it speaks of above it"
                      % (shown["name"], kind), "\n".join(problems))
         if kind == "table" and shots:
             shoot(page, shots, "exercise-wrong-then-right")
@@ -207,11 +243,16 @@ def exercise_checks(page, checks, native, axe_source, shots=None):
     walk = native_run(native, shown["input"].encode(), ["--explain"]).stdout.decode()
     lead2, out2 = split(page.driver.execute_async_script(
         "toposortPage.exerciseAnswer().then(arguments[0]);"))
-    want2 = after(walk, "The search, step by step")
-    want2 = want2[:want2.index("\nEdges: ") + 1]
-    checks.check(lead == "Right." and out.startswith("Check: your order is a topological order")
-                 and lead2 == "The program's answer:" and out2 == want2,
-                 "an order right the first time; 'Show the answer' the native program's walk",
+    # The key in the form asked for: the table of the native walk, and the program's own check
+    # of that table under it.
+    table = "\n".join(native_table(walk)) + "\n"
+    want2 = table + "\n" + after(table_verdict(native, shown["input"], table),
+                                 "Table check: ").split("\n")[0] + "\n"
+    checks.check(lead == "Right." and "\nCheck: your order is a topological order" in out
+                 and lead2 == "The program's answer:" and out2 == want2
+                 and "Table check: right: all " in out2,
+                 "an order right the first time; 'Show the answer' of a table the table of the "
+                 "native program's walk, as that program checks it",
                  "%r %r\n%r %r" % (lead, out, lead2, out2[:200]))
 
     # "none": right for an order of a graph with a cycle and for a cycle of one without, wrong
@@ -221,22 +262,90 @@ def exercise_checks(page, checks, native, axe_source, shots=None):
                                    ("cycle", True, False), ("order", False, False)):
         seed, text = find_seed(3, kind, has_cycle)
         explained = native_run(native, text.encode(), ["--explain"]).stdout.decode()
-        summary = after(explained, "Edges: ").split("\n", 1)[1]
-        lead, out = split(answer(page, "none"))
-        if right and (lead != "Right." or out != summary):
-            problems.append("3-%s-%d: %r %r, the native %r" % (kind, seed, lead, out, summary))
-        if not right and not lead.startswith("Not right"):
-            problems.append("3-%s-%d: %r" % (kind, seed, lead))
-    checks.check(not problems, "'none' judged by the native program's --explain: right for "
-                 "an order of a graph with a cycle and a cycle of one without, else wrong",
+        summary = printed_order(explained) + after(explained, "Edges: ").split("\n", 1)[1]
+        # Any case, a full stop: "none" is a word, however it is typed.
+        for said in ("none", "None", "NO", "no cycle.") if right else ("none",):
+            exercise(page, 3, kind, seed)
+            lead, out = split(answer(page, said))
+            if right and (lead != "Right." or out != summary):
+                problems.append("3-%s-%d, %r: %r %r, the native %r" % (kind, seed, said, lead,
+                                                                       out, summary))
+            if not right and not lead.startswith("Not right"):
+                problems.append("3-%s-%d: %r" % (kind, seed, lead))
+    checks.check(not problems, "'none' (also None, NO, no cycle.) judged by the native "
+                 "program's --explain: right for an order of a graph with a cycle and a cycle "
+                 "of one without, its verdict below the order it speaks of; else wrong",
                  "\n".join(problems))
 
+    whole_checks(page, checks, native)
     keyboard_checks(page, checks, native)
     progress_checks(page, checks, shots)
     link_checks(page, checks)
     print_checks(page, checks, shots)
     if axe_source:
         axe_checks(page, checks, axe_source, shots)
+
+
+def whole_checks(page, checks, native):
+    """A table right only when whole, a Kahn order only when it ends where Kahn's does, a shown
+    exercise shown for good, and cycle questions at every level with and without a cycle."""
+    shown = exercise(page, 2, "table", 6)
+    table = native_table(explained_of(native, shown["input"]))
+    problems = []
+    for name, part in (("one line", table[:1]), ("times only", [t for t in table if "/" in t]),
+                       ("classes only", [t for t in table if "->" in t])):
+        lead, out = split(answer(page, "\n".join(part)))
+        if not lead.startswith("Not whole yet") or "\nNot given: " not in "\n" + out:
+            problems.append("%s: %r %r" % (name, lead, out))
+    lead, out = split(answer(page, "\n".join(table)))
+    if lead != "Right." or "Not given" in out:
+        problems.append("whole: %r %r" % (lead, out))
+    checks.check(not problems, "2-table-6 answered with one line, times only, classes only: "
+                 "not right, the program's words on what is missing; then whole: right",
+                 "\n".join(problems))
+
+    shown = exercise(page, 3, "kahn", 5)
+    order, queue = kahn_answer(native_run(native, shown["input"].encode(), ["--kahn"])
+                               .stdout.decode(), shown["take"])
+    ids = re.findall(r"\d+", order)
+    lead, _ = split(answer(page, "%s %s\n%s" % (" ".join(ids), ids[0], " ".join(queue) or
+                                                 "empty")))
+    hint_lead, hint = split(page.js("return toposortPage.exerciseHint();"))
+    checks.check(lead.startswith("Not right") and "goes on" in lead and not hint,
+                 "a Kahn order that goes on past Kahn's is not right, and told so",
+                 "%r %r %r" % (lead, hint_lead, hint))
+
+    # Shown, then opened again and answered: still shown.
+    exercise(page, 1, "order", 50)
+    page.driver.execute_async_script("toposortPage.exerciseAnswer().then(arguments[0]);")
+    shown = exercise(page, 1, "order", 50)
+    ids = re.findall(r"\d+", re.search(r"is: \n(.*)$", native_run(
+        native, shown["input"].encode()).stdout.decode(), re.M).group(1))
+    lead, _ = split(answer(page, " ".join(ids)))
+    cell = progress(page)[0][1]
+    checks.check(lead == "Right. Its answer was shown before, so it stays counted as shown."
+                 and cell.endswith("/1"),
+                 "1-order-50 shown, opened again and answered right: counted as shown",
+                 "%r, the cell %r" % (lead, cell))
+
+    problems = []
+    for level in (1, 2):
+        with_cycle = 0
+        for seed in range(1, 13):
+            shown = exercise(page, level, "cycle", seed)
+            out = explained_of(native, shown["input"])
+            with_cycle += "\nCycle: " in out
+            if level == 2 and re.search(r" 0 (forward|cross)", out.split("\nEdges: ")[1]
+                                        .split("\n")[0]):
+                problems.append("%s without forward or cross edges" % shown["name"])
+        if with_cycle in (0, 12):
+            problems.append("level %d: %d of 12 cycle questions with a cycle" % (level,
+                                                                               with_cycle))
+    names = page.js("return Array.from(document.getElementById('exercise-level').options, "
+                    "o => o.textContent);")
+    checks.check(not problems and not any("no cycle" in n for n in names),
+                 "cycle questions at levels 1 and 2, some with a cycle and some without; no "
+                 "level named as without cycles", "\n".join(problems) + repr(names))
 
 
 def keyboard_checks(page, checks, native):
@@ -276,8 +385,9 @@ def progress_checks(page, checks, shots):
     # By now: level 2 order, kahn and level 3 cycle and level 1 table right after tries;
     # level 1 order and kahn, and level 3 order and cycle ("none") right the first time; level
     # 3 table shown (the wrong "none"s were left unfinished: not counted).
-    want = [["Level 1", "1/0/0", "–", "0/1/0", "1/0/0"],
-            ["Level 2", "0/1/0", "–", "–", "0/1/0"],
+    # Then 2-table-6 right (partial answers are no tries), 1-order-50 shown and then right.
+    want = [["Level 1", "1/0/1", "–", "0/1/0", "1/0/0"],
+            ["Level 2", "0/1/0", "–", "1/0/0", "0/1/0"],
             ["Level 3", "1/0/0", "1/1/0", "0/0/1", "–"]]
     before = progress(page)
     page.open()
@@ -337,8 +447,69 @@ def pdf_pages(page, width, height, hide=None):
     return len(re.findall(rb"/Type\s*/Page(?!s)", pdf)), pdf
 
 
+SHEET_MEASURES = """
+// Under print's media, at the printed width (180 mm between A4's and Letter's margins): each
+// exercise's smallest label in pt, the lines its answer room holds against those asked for, and
+// the answer key's entries.
+const mm = 96 / 25.4;
+return Array.from(document.querySelectorAll('#print-sheet .sheet-exercise'), (block) => {
+  const svg = block.querySelector('svg');
+  const perUnit = svg.getBoundingClientRect().width / svg.viewBox.baseVal.width;
+  const sizes = Array.from(svg.querySelectorAll('text'),
+                           (t) => parseFloat(t.getAttribute('font-size')) * perUnit * 0.75);
+  const edges = block.querySelectorAll('.edge-text').length;
+  const vertices = svg.querySelectorAll('g.node').length;
+  const kind = block.querySelector('h2').textContent.split('-')[1];
+  const asked = kind === 'table' ? [vertices, edges] : kind === 'kahn' ? [1, 1] : [1];
+  const room = Array.from(block.querySelectorAll('.sheet-lines'),
+                          (r) => Math.floor(r.getBoundingClientRect().height / (7 * mm)));
+  return {kind, label: Math.min(...sizes), asked, room};
+});
+"""
+
+
+def sheet_measures(page):
+    page.viewport(680, 900)
+    page.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"media": "print"})
+    try:
+        return page.js(SHEET_MEASURES)
+    finally:
+        page.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"media": ""})
+        page.viewport(1280, 800)
+
+
+def sheet_form_checks(page, checks):
+    """A level-3 sheet of each kind: labels of 9 pt or more, a line of room (7 mm at least) for
+    each line of the answer asked for, the table's key a table and a key that speaks of the
+    printed order under that order."""
+    page.driver.execute_async_script(
+        "toposortPage.printSheet(arguments[0]).then(arguments[1]);",
+        {"level": 3, "kind": "mixed", "count": 4, "seed": 1})
+    measured = sheet_measures(page)
+    keys = page.js("return Array.from(document.querySelectorAll('#print-sheet .sheet-key pre'),"
+                   " p => p.textContent);")
+    page.js("toposortPage.printSheetDone();")
+    problems = ["%s: labels %.1f pt" % (m["kind"], m["label"]) for m in measured
+                if m["label"] < 9]
+    problems += ["%s: room for %r lines, asked %r" % (m["kind"], m["room"], m["asked"])
+                 for m in measured if any(r < a for r, a in zip(m["room"], m["asked"]))
+                 or len(m["room"]) != len(m["asked"])]
+    table = keys[2].split("\n")
+    if not (re.match(r"^\d+ \d+/\d+$", table[0]) and "Table check: right: all " in keys[2]):
+        problems.append("the table's key is not a table: %r" % keys[2][:120])
+    problems += ["a key speaks of the printed order without it: %r" % k[:120] for k in keys
+                 if "printed" in k and "The Topological order is: " not in k]
+    checks.check(len(measured) == 4 and not problems, "a level-3 sheet printed: labels of %s pt "
+                 "at the least, room for each line asked for (%s), the table's key a table, the "
+                 "order above each key that speaks of it" % (
+                     ", ".join("%.1f" % m["label"] for m in measured),
+                     "; ".join("%s %s of %s" % (m["kind"], m["room"], m["asked"])
+                               for m in measured)), "\n".join(problems))
+
+
 def print_checks(page, checks, shots):
     page.open()
+    sheet_form_checks(page, checks)
     page.driver.execute_async_script(
         "toposortPage.printSheet(arguments[0]).then(arguments[1]);",
         {"level": 2, "kind": "mixed", "count": 6, "seed": 1})

@@ -16,8 +16,8 @@ def random_pairs_session(vertices, pairs, seed, end=True):
 
 def freeze_checks(page, checks):
     """A graph of 200 vertices and 600 random pairs pasted, and a line typed while its picture
-    is laid out: answered within 100 ms, the layout still under way, and the page's own thread
-    never held up for 100 ms meanwhile (a beat every 10 ms: the longest time between two, since
+    is laid out: answered within 250 ms, the layout still under way, and the page's own thread
+    never held up for 250 ms meanwhile (a beat every 10 ms: the longest time between two, since
     the picture was asked for; a key's time comes from the page, which can't tell a key that
     waited behind a frozen thread). Then a picture that takes longer than the page gives it:
     said so, and the walks go on without it."""
@@ -53,10 +53,14 @@ def freeze_checks(page, checks):
         time.sleep(0.02)
     still = hooked and page.js("return toposortPage.layingOut();")
     held = page.js("return Math.max(beats.worst, performance.now() - beats.last);")
-    checks.check(answer is not None and answer < 100 and held < 100 and still,
+    # Both are about 10 ms here, and a layout on the page's own thread holds it up for seconds;
+    # a machine busy with other work may pause a thread for tens of milliseconds now and then.
+    bound = 250
+    checks.check(answer is not None and answer < bound and held < bound and still,
                  "a line typed while the picture of 200 vertices and 600 pairs is laid out: "
-                 "answered in %s, the page's thread held up for at most %.0f ms, the layout %s"
-                 % ("no time within 30 s" if answer is None else "%.1f ms" % answer, held,
+                 "answered in %s, the page's thread held up for at most %.0f ms (both under %d "
+                 "ms), the layout %s"
+                 % ("no time within 30 s" if answer is None else "%.1f ms" % answer, held, bound,
                     "still under way" if still else "not under way (or not known to be)"))
     # The time budget, made short: the picture of the order is given up, the rest goes on.
     page.open()

@@ -106,19 +106,35 @@ def offline_checks(page, checks, site):
             f.write(worker.replace(version, newer))
         for copy in ("sw.js.br", "sw.js.gz"):  # the old version's, which the host would prefer
             os.remove(os.path.join(folder, copy))
+        # Caches not this copy's, which the new version must leave be: another copy of the site
+        # on the same host (another folder), and another site's.
+        others = ["toposort %sother-class/ %s" % (origin, version), "another site's cache"]
+        driver.execute_async_script("""
+            const done = arguments[arguments.length - 1];
+            Promise.all(arguments[0].map(name => caches.open(name).then(
+                c => c.put(new Request(name.startsWith('toposort') ? 'other-class/index.html'
+                                                                  : 'elsewhere.txt'),
+                           new Response('kept'))))).then(() => done(), () => done());""",
+                                    others)
         driver.refresh()
         page.wait_for("window.toposortPage && toposortPage.timings.firstPrompt !== null")
         note = wait_note(page, "new version")
         # (the page hears of the new version as it starts, before it clears the old cache)
         end = time.monotonic() + 10
+        want = sorted(["toposort %s %s" % (origin, newer)] + others)
         while True:
             caches = cache_contents(page)
-            if list(caches) == ["toposort %s %s" % (origin, newer)] or time.monotonic() > end:
+            if sorted(caches) == want or time.monotonic() > end:
                 break
             time.sleep(0.1)
-        checks.check(list(caches) == ["toposort %s %s" % (origin, newer)],
-                     "a new version: its cache replaces the old one, and the page says: " + note,
-                     "caches: %r" % list(caches))
+        checks.check(sorted(caches) == want,
+                     "a new version: its cache replaces the old one, the caches of another copy "
+                     "of the site on the same host and of another site kept, and the page says: "
+                     + note, "caches: %r" % list(caches))
+        page.driver.execute_async_script("""
+            const done = arguments[arguments.length - 1];
+            Promise.all(arguments[0].map(name => caches.delete(name))).then(done, done);""",
+                                         others)
 
         # No network: the host answers nothing, and Chromium is told it is offline.
         server.unreachable = True

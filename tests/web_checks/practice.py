@@ -60,6 +60,10 @@ def practice_checks(page, checks, table):
         hidden = page.js("""return getComputedStyle(document.getElementById('walk-lines')).display
                             === 'none' && document.getElementById('walk-next').disabled
                             && !document.getElementById('opt-explain').checked;""")
+        # Nothing of the answer on screen: the pane's order is out of sight (the text rendered).
+        pane_shown = page.js("return document.getElementById('terminal').innerText;")
+        if "Topological order" in pane_shown:
+            hidden = False
         page.driver.switch_to.active_element.send_keys(Keys.ARROW_RIGHT)
         moved = page.js("return toposortPage.walkPosition();")
         shown_at = max(set(range(1, len(steps) + 1)) - set(plants))  # "Show me" there
@@ -105,15 +109,20 @@ def practice_checks(page, checks, table):
             if page.js("return toposortPage.walkPosition();") != number:
                 judged.append("step %d: the picture not at the step" % number)
         score = page.element("practice-score").text
+        # The search over, the order is no secret: the pane shows it again.
+        if "Topological order" not in page.js(
+                "return document.getElementById('terminal').innerText;"):
+            judged.append("the pane's order still out of sight after the search")
         want = "%d of %d right the first time, %d shown." % (len(steps) - len(plants) - 1,
                                                               len(steps), len(plants) + 1)
         checks.check(hidden and moved == 0 and not judged and score == want,
-                     "practice by keyboard alone (a vertex clicked once): %d steps, wrong answers "
+                     "practice by keyboard alone (a vertex clicked once), the pane's order out of "
+                     "sight until the search is over: %d steps, wrong answers "
                      "planted (%s) judged as --check-walk judges them and shown, 'Show me' once "
                      "more, the score "
                      "%r" % (len(steps), ", ".join(wrong_kinds), score),
-                     "walk hidden, --explain off: %r; moved by an arrow to %r; %s; score %r, "
-                     "expected %r" % (hidden, moved, "\n".join(judged), score, want))
+                     "walk and the pane's order out of sight, --explain off: %r; moved by an "
+                     "arrow to %r; %s; score %r, expected %r" % (hidden, moved, "\n".join(judged), score, want))
     page.element("practise").click()
     page.idle()
 

@@ -304,20 +304,31 @@ def walk_teaching_checks(page, checks):
 
 
 def kahn_steps(pane):
-    """The steps of the --kahn block in the pane, as tuples, and the lines after its steps."""
+    """The steps of the --kahn block in the pane, as tuples, and the lines after its steps: the
+    in-degrees and the queue at the start one step, ("start", (degrees, queue), its lines)."""
     block = pane.split("\nKahn's algorithm, step by step", 1)[1].split("\n")[1:]
     steps, rest = [], []
+    start = [{}, [], []]
     for line in block:
-        m = (re.match(r"^(in-degree) of (\d+): (\d+)$", line)
-             or re.match(r"^(queue) at the start: ((?:\d+, )*)$", line)
-             or re.match(r"^(take) (\d+)$", line)
+        m = re.match(r"^in-degree of (\d+): (\d+)$", line)
+        if m:
+            start[0][m.group(1)] = m.group(2)
+            start[2].append(line)
+            continue
+        m = re.match(r"^queue at the start: ((?:\d+, )*)$", line)
+        if m:
+            start[1] = m.group(1).split(", ")[:-1]
+            start[2].append(line.strip())
+            steps.append(("start", (start[0], start[1]), "\n".join(start[2])))
+            continue
+        m = (re.match(r"^(take) (\d+)$", line)
              or re.match(r"^  (\d+) -> (\d+): in-degree of \2 \d+ -> (\d+)(, \2 joins the "
                          r"queue)?$", line)
              or re.match(r"^(Every vertex was taken): ", line)
              or re.match(r"^(Left over), never at in-degree 0: ((?:\d+, )*)$", line))
         if not m:
             rest.append(line)
-        elif m.group(1) in ("queue", "Left over"):
+        elif m.group(1) == "Left over":
             steps.append((m.group(1), m.group(2).split(", ")[:-1], line))
         elif m.group(1).isdigit():
             steps.append(("edge", (m.group(1), m.group(2), m.group(3), bool(m.group(4))), line))
@@ -335,11 +346,9 @@ def expected_kahn_states(steps):
     states, not_front = [({}, [], [], None, None)], []
     for kind, what, line in steps:
         current = None
-        if kind == "in-degree":
-            degrees[what[0]] = "in=" + what[1]
-            lit, current = "indegree", what[0]
-        elif kind == "queue":
-            queue, lit = list(what), "queue"
+        if kind == "start":
+            degrees.update((v, "in=" + d) for v, d in what[0].items())
+            queue, lit = list(what[1]), "start"
         elif kind == "take":
             if not queue or queue[0] != what[0]:
                 not_front.append(line)
@@ -379,9 +388,13 @@ def kahn_walk_checks(page, checks, name, text):
     # The last step says how the block ends: its cycle and why there is no order, if any.
     ending = [l for l in rest if l.startswith(("Cycle among them", "So no"))]
     last = steps[-1][2].strip() + ("\n" + "\n".join(ending) if ending else "")
+    # The in-degrees and the queue at the start are one step: the second press is a take.
+    if not shown or len(shown) < 2 or not shown[1].startswith("take "):
+        wrong.append("the first steps %r: the second not the first take" % (shown or [])[:3])
     checks.check(steps and not wrong and not not_front and states[-1]["order"] == order
                  and states[-1]["text"] == last,
-                 "%s, Kahn's step-through: the in-degrees, the queue, the order so far, the "
+                 "%s, Kahn's step-through: the in-degrees and the queue at the start one step, "
+                 "the second the first take; the in-degrees, the queue, the order so far, the "
                  "pseudo-code line and what is picked out at each of its %d steps as --kahn's "
                  "lines tell them; each take the queue's front; the order at the end Kahn's "
                  "order" % (name, len(steps)),
@@ -410,7 +423,8 @@ def kahn_checks(page, checks):
         document.getElementById('pseudo').getAttribute('aria-label'),
         document.getElementById('practise').parentElement.hidden];""")
     checks.check(choice == ["FIELDSET", "Step through", [["Depth-first", True], ["Kahn", False]]]
-                 and chosen[:4] == [True, "walk-algorithm-kahn", 0, "in-degree of 0: 0"]
+                 and chosen[:3] == [True, "walk-algorithm-kahn", 0]
+                 and chosen[3].startswith("in-degree of 0: 0\n")
                  and chosen[4] == "Kahn's algorithm in pseudo-code" and chosen[5],
                  "the step-through's choice Depth-first | Kahn, a group of radio buttons; the "
                  "arrow key chooses Kahn at its step 0 (practice, of the depth-first search, "
@@ -419,9 +433,23 @@ def kahn_checks(page, checks):
     kinds |= kahn_walk_checks(page, checks, "a cycle", KAHN_CYCLE)
     lines_of = page.js("""return Array.from(document.querySelectorAll('#pseudo [data-step]'),
                                             e => e.dataset.step);""")
-    checks.check(kinds == set(lines_of) and len(kinds) == 7,
+    checks.check(kinds == set(lines_of) and len(kinds) == 6,
                  "Kahn's pseudo-code has a line for each kind of step, lit at its steps: "
                  + ", ".join(sorted(kinds)), "lit %r; lines %r" % (kinds, lines_of))
+    # On a larger graph the first step's text says its many in-degrees in a few lines; the list
+    # of steps has them all.
+    session(page, "30\n0 1\n-1 -1\n")
+    page.js("document.getElementById('walk-algorithm-kahn').click();")
+    page.idle()
+    page.element("walk-next").click()
+    page.idle()
+    said = page.js("return document.getElementById('walk-line').textContent;").split("\n")
+    listed = page.js("return toposortPage.walkSteps()[0];").split("\n")
+    checks.check(len(said) <= 14 and said[:12] == listed[:12] and said[-1] == listed[-1]
+                 and "18 more in-degrees" in said[12] and len(listed) == 31,
+                 "30 vertices: Kahn's first step says 12 in-degrees, how many more, and the "
+                 "queue (%d lines); the list of steps has all 31" % len(said),
+                 "%r\n%r" % (said, listed[:3]))
     # Back to the depth-first search: its own walk and pseudo-code again.
     session(page, example)
     page.element("walk-algorithm-kahn").send_keys(Keys.ARROW_LEFT)
