@@ -21,7 +21,7 @@ accessibility checks inject into the page; --part runs only the named part of th
 the page teaches (options, layout, walk, kahn, practice, focus, truth: the picture at every step,
 phone: a 30-vertex walk at 390 px, whose screenshots phone-walk-step-N.png go to DIR, rest: focus,
 cut links, the SVG as drawn, Kahn's end, the guide; axe; freeze: a line typed while a large
-picture is laid out; exercises: the Exercise panel and its sheet to print; editor: the graph drawn by hand and vertices' names, whose screenshots
+picture is laid out; big: a link whose session writes a hundred megabytes; exercises: the Exercise panel and its sheet to print; editor: the graph drawn by hand and vertices' names, whose screenshots
 editor-1280.png and editor-390.png go to DIR; offline: the page installed from a web server, a
 new version of it, and the worked example after a reload with no network). --native names the
 program built for this machine, whose output the examples and downloads must equal. Both default to
@@ -52,7 +52,7 @@ from web_checks.timings import answer_timings, first_prompt_timings, paste_timin
 from web_checks.truth import truth_checks  # noqa: E402
 from web_checks.phone import phone_checks  # noqa: E402
 from web_checks.rest import rest_checks  # noqa: E402
-from web_checks.freeze import freeze_checks  # noqa: E402
+from web_checks.freeze import big_output_checks, freeze_checks  # noqa: E402
 from web_checks.editor import editor_checks  # noqa: E402
 from web_checks.exercises import exercise_checks  # noqa: E402
 from web_checks.offline import offline_checks  # noqa: E402
@@ -175,6 +175,7 @@ PARTS = {
     "rest": ("focus, links, the SVG, Kahn's end, the guide", None),
     "axe": ("axe-core", None),
     "freeze": ("the page while a picture is laid out", freeze_checks),
+    "big": ("a session that writes a hundred megabytes", None),
     "editor": ("the graph drawn by hand, and vertices' names", None),
     "exercises": ("exercises", None),
     "offline": ("installed from a web server, then offline", None),
@@ -197,6 +198,8 @@ def teaching_checks(page, checks, parts, axe_script, table, shots=None, native=N
                 practice_checks(page, checks, table)
             elif name == "exercises":
                 exercise_checks(page, checks, native, axe_script, shots)
+            elif name == "big":
+                big_output_checks(page, checks, native)
             elif name == "phone":
                 phone_checks(page, checks, shots)
             elif name == "offline":

@@ -83,14 +83,23 @@ class Page:
     def pane(self, without=(".typed", ".stderr")):
         """The pane's text without the given elements: by default what the program wrote to
         standard output."""
-        return self.js("""
-            const copy = document.getElementById('terminal').cloneNode(true);
-            for (const e of copy.querySelectorAll(arguments[0])) e.remove();
-            return copy.textContent;""", ",".join(without) if without else "none")
+        classes = [w.lstrip(".") for w in without]
+        return self.js("""if (toposortPage.paneText) return toposortPage.paneText(arguments[0]);
+            const copy = document.getElementById('terminal').cloneNode(true);  // an older page
+            for (const e of copy.querySelectorAll(arguments[1])) e.remove();
+            return copy.textContent;""", classes, ",".join(without) if without else "none")
+
+    def marked(self, cls):
+        return self.js("""if (toposortPage.paneMarked) return toposortPage.paneMarked(arguments[0]);
+            return Array.from(document.querySelectorAll('#terminal .' + arguments[0]),
+                              e => e.textContent);""", cls)
 
     def stderr(self):
-        return self.js("""return Array.from(document.querySelectorAll('#terminal .stderr'),
-                                            e => e.textContent).join('');""")
+        return "".join(self.marked("stderr"))
+
+    def typed(self):
+        """The lines echoed in the pane, as typed."""
+        return self.marked("typed")
 
     def type_line(self, text):
         self.element("line").send_keys(text + Keys.ENTER)

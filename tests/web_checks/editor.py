@@ -22,8 +22,7 @@ def whole_pane(page):
 
 
 def typed_lines(page):
-    return page.js("""return Array.from(document.querySelectorAll('#terminal .typed'),
-                                         e => e.textContent);""")
+    return page.typed()
 
 
 def typed_pane(page, lines):
