@@ -21,7 +21,8 @@ accessibility checks inject into the page; --part runs only the named part of th
 the page teaches (options, layout, walk, kahn, practice, focus, truth: the picture at every step,
 phone: a 30-vertex walk at 390 px, whose screenshots phone-walk-step-N.png go to DIR, rest: focus,
 cut links, the SVG as drawn, Kahn's end, the guide; axe; freeze: a line typed while a large
-picture is laid out; big: a link whose session writes a hundred megabytes; exercises: the Exercise panel and its sheet to print; editor: the graph drawn by hand and vertices' names, whose screenshots
+picture is laid out; big: a link whose session writes a hundred megabytes; box: the picture's box, the
+step and Next on one screen at both widths, a picture of 15 vertices whole on a phone; exercises: the Exercise panel and its sheet to print; editor: the graph drawn by hand and vertices' names, whose screenshots
 editor-1280.png and editor-390.png go to DIR; offline: the page installed from a web server, a
 new version of it, and the worked example after a reload with no network). --native names the
 program built for this machine, whose output the examples and downloads must equal. Both default to
@@ -44,7 +45,8 @@ from web_checks.common import (  # noqa: E402
 from web_checks.table import options_checks, transcript_table_checks  # noqa: E402
 from web_checks.walks import kahn_checks, walk_teaching_checks, worked_example_checks  # noqa: E402
 from web_checks.layout import (  # noqa: E402
-    axe_checks, focus_checks, keyboard_checks, layout_checks, layout_teaching_checks)
+    axe_checks, focus_checks, keyboard_checks, layout_checks, layout_teaching_checks,
+    picture_box_checks)
 from web_checks.practice import practice_checks, practise_a_little  # noqa: E402
 from web_checks.links import (  # noqa: E402
     download_checks, example_checks, link_checks, pointer_checks)
@@ -176,6 +178,7 @@ PARTS = {
     "axe": ("axe-core", None),
     "freeze": ("the page while a picture is laid out", freeze_checks),
     "big": ("a session that writes a hundred megabytes", None),
+    "box": ("the picture's box at every size", picture_box_checks),
     "editor": ("the graph drawn by hand, and vertices' names", None),
     "exercises": ("exercises", None),
     "offline": ("installed from a web server, then offline", None),

@@ -270,9 +270,10 @@ export const pane = {
     return lo;
   },
   stick: true,  // the pane follows the end while nobody scrolled it away
+  // (drawn at once: what comes under the pane is placed by its height)
   scrollToEnd() {
     this.stick = true;
-    this.schedule();
+    this.redraw();
   },
 };
 

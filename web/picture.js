@@ -84,9 +84,57 @@ function splitDot(dot) {
     }
   }
   // Ranks a little closer than Graphviz's default (0.5 in): 15 vertices in a row then fit a
-  // wide screen with their labels at a readable size.
-  const dotShown = lines.join("\n").replace(/\brankdir=LR;/, "rankdir=LR; ranksep=0.3;");
+  // wide screen with their labels at a readable size. A narrow screen has room down, not
+  // across: there the order runs top to bottom, and the caption says so.
+  const wide = wideScreen.matches;
+  let shown = lines;
+  let direction = "top to bottom";
+  if (!wide) {
+    const columns = inColumns(lines);
+    if (columns) {
+      shown = columns;
+      direction = "top to bottom, the left column first";
+    }
+  }
+  const dotShown = shown.join("\n").replace(/\brankdir=LR;/,
+    wide ? "rankdir=LR; ranksep=0.3;" : "rankdir=TB; ranksep=0.1; nodesep=0.3;");
+  if (caption !== null && !wide) {
+    caption = caption.replace("left to right", direction);
+  }
   return { dot: dotShown, caption, legend };
+}
+
+// On a narrow screen an order of more than COLUMN_LENGTH vertices is laid out in two columns
+// side by side, each top to bottom, so that some 15 vertices fit a phone's screen at a readable
+// size: the invisible chain of the order cut in the middle, and the two halves ranked
+// together. Null for a shorter order.
+const COLUMN_LENGTH = 8;
+function inColumns(lines) {
+  const chain = /^\s*(\d+) -> (\d+) \[style=invis, weight=10\];$/;
+  const order = [];
+  for (const line of lines) {
+    const m = chain.exec(line);
+    if (m) {
+      if (!order.length) {
+        order.push(m[1]);
+      }
+      order.push(m[2]);
+    }
+  }
+  if (order.length <= COLUMN_LENGTH) {
+    return null;
+  }
+  const half = Math.ceil(order.length / 2);
+  const cut = order[half - 1] + " -> " + order[half] + " ";
+  const result = lines.filter((line) => !(chain.test(line) && line.trim().startsWith(cut)));
+  const closing = result.lastIndexOf("}");
+  const ranks = [];
+  for (let i = 0; half + i < order.length; i++) {
+    ranks.push("  { rank=same; " + order[i] + " -> " + order[half + i] +
+      " [style=invis]; }");
+  }
+  result.splice(closing, 0, ...ranks);
+  return result;
 }
 
 // The same drawing laid out without the printed order, for practice, where the order is what
@@ -410,10 +458,11 @@ function fitPicture() {
     main.classList.toggle("picture-wide");
   }
   const room = box.clientWidth;
-  let scale = Math.max(Math.min(1, room / natural), READABLE_SCALE);
+  const most = parseFloat(getComputedStyle(box).maxHeight);
+  const down = most > 0 ? most / naturalHeight : Infinity;
+  let scale = Math.max(Math.min(1, room / natural, down), READABLE_SCALE);
   if (picture.fit) {
-    const most = parseFloat(getComputedStyle(box).maxHeight);
-    scale = Math.min(1, room / natural, most > 0 ? most / naturalHeight : Infinity);
+    scale = Math.min(1, room / natural, down);
   }
   scale *= picture.zoom;
   svg.style.width = natural * scale + "px";
@@ -426,7 +475,15 @@ window.addEventListener("resize", () => {
   fitPicture();
   follow();
 });
-wideScreen.addEventListener("change", fitPicture);
+// Across the width where the order turns from left to right to top to bottom: laid out again.
+wideScreen.addEventListener("change", () => {
+  if (ordered) {
+    ordered.parts = splitDot(ordered.text);
+    const repaint = () => walk.state && walk.walkTo(walk.state.position);
+    drawOrdered(repaint, repaint);
+  }
+  fitPicture();
+});
 
 // A picture larger than its box: the hint says so, and the box can be reached by keyboard
 // (its arrow keys scroll it).
@@ -866,7 +923,8 @@ async function showOrder(run) {
     settleIdle();
     return;
   }
-  ordered = { parts: splitDot(decoder.decode(dotBytes)), practising: null };
+  const dot = decoder.decode(dotBytes);
+  ordered = { text: dot, parts: splitDot(dot), practising: null };
   drawOrdered(() => walk.start(walks), () => walk.start(walks));
 }
 

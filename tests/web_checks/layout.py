@@ -1,7 +1,8 @@
 """Layout and accessibility: by keyboard alone, the layout at two widths, every control by
 keyboard, and axe-core in each state."""
 
-from web_checks.common import THREE_CYCLES, Keys, axe_violations, learn_example, session
+from web_checks.common import (
+    THREE_CYCLES, Keys, axe_violations, learn_example, random_graph, session)
 
 
 def keyboard_checks(page, checks):
@@ -277,4 +278,66 @@ def layout_checks(page, checks):
     checks.check(g[1] >= t[3] and width <= 390 and t[2] <= 390,
                  "390 px wide: the picture below the terminal, nothing wider than the screen",
                  "terminal %r, picture %r, page width %r" % (t, g, width))
+    page.viewport(1280, 800)
+
+
+# At ten steps spread over the walk, Next scrolled into view as a learner scrolls to press it:
+# whether the current vertex or edge is then on the screen and in the picture's box.
+STEP_IN_SIGHT = """
+    const box = document.getElementById('graph');
+    const total = toposortPage.walkSteps().length;
+    const seen = [];
+    for (let k = 1; k <= 10; k++) {
+      toposortPage.walkTo(Math.round(k * total / 10));
+      document.getElementById('walk-next').scrollIntoView({block: 'nearest'});
+      const g = box.querySelector('svg .walk-current');
+      if (!g) { seen.push(false); continue; }
+      const r = g.getBoundingClientRect(), v = box.getBoundingClientRect();
+      const x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+      const n = document.getElementById('walk-next').getBoundingClientRect();
+      seen.push(x >= Math.max(0, v.left) && x <= Math.min(innerWidth, v.left + box.clientWidth)
+                && y >= Math.max(0, v.top) && y <= Math.min(innerHeight, v.top + box.clientHeight)
+                && n.top >= -1 && n.bottom <= innerHeight + 1);
+    }
+    return [seen.filter(s => s).length, Math.round(box.getBoundingClientRect().height)];"""
+
+# Every vertex of the picture wholly inside the box's visible part: [vertices, outside].
+WHOLE_IN_BOX = """
+    const box = document.getElementById('graph'), v = box.getBoundingClientRect();
+    const nodes = Array.from(box.querySelectorAll('svg g.node'))
+        .filter(g => /^\\d+$/.test(g.querySelector('title').textContent));
+    const out = nodes.filter(g => { const r = g.getBoundingClientRect();
+        return r.left < v.left - 1 || r.right > v.left + box.clientWidth + 1
+            || r.top < v.top - 1 || r.bottom > v.top + box.clientHeight + 1; })
+        .map(g => g.querySelector('title').textContent);
+    return [nodes.length, out, Math.round(box.querySelector('svg').getBoundingClientRect().width),
+            box.clientWidth];"""
+
+
+def picture_box_checks(page, checks):
+    """At both widths the picture's box no taller than a screen with Next under it, so that at
+    every step of a walk of 30, 100 or 300 vertices the current vertex or edge and Next are on
+    one screen; at a phone's width the worked example at its end, and a graph of 15 vertices,
+    whole in the box with labels of 12 px or more."""
+    for width, height in ((1280, 800), (390, 844)):
+        page.viewport(width, height)
+        page.open()
+        for n in (30, 100, 300) if width == 1280 else (100,):
+            session(page, random_graph(n, n, 2 * n), explain=True)
+            seen, box = page.js(STEP_IN_SIGHT)
+            checks.check(seen == 10, "%d px, %d vertices: with Next in view the current step on "
+                         "the screen at %d of 10 steps (the picture's box %d px high)"
+                         % (width, n, seen, box))
+    page.viewport(390, 844)
+    lines, _ = learn_example()
+    for name, text in (("the worked example at its end", "\n".join(lines) + "\n"),
+                       ("15 vertices at their walk's end", graph_session(15, ("0 7", "3 12")))):
+        session(page, text, explain=True)
+        page.js("toposortPage.walkTo(Infinity);")
+        count, out, drawn, room = page.js(WHOLE_IN_BOX)
+        smallest = page.js(TEXT_SIZES)[0][0]
+        checks.check(count and not out and smallest >= 12,
+                     "390 px, %s: all %d vertices in the picture's box (the picture %d px wide in "
+                     "%d), labels of %.1f px or more" % (name, count, drawn, room, smallest),
+                     "out of sight: %r" % out)
     page.viewport(1280, 800)
