@@ -32,7 +32,8 @@ def start_browser(profile):
     if os.geteuid() == 0:
         options.add_argument("--no-sandbox")  # Chromium's sandbox refuses to run as root
     # Every request the page makes, to check that none leaves the page's own folder.
-    options.set_capability("goog:loggingPrefs", {"performance": "ALL"})
+    # and what the page writes to the console, to check that it reports no error.
+    options.set_capability("goog:loggingPrefs", {"performance": "ALL", "browser": "ALL"})
     driver = webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
     # Waiting for the page to be idle after a session typed in one go takes some seconds, more
     # on a slow machine.
@@ -129,6 +130,10 @@ class Page:
             const g = document.querySelector('#graph svg .walk-current');
             return g ? g.querySelector('title').textContent : null;""")
 
+    def console_errors(self):
+        """The errors the page wrote to the console since the last call."""
+        return [e["message"] for e in self.driver.get_log("browser") if e["level"] == "SEVERE"]
+
     def requests(self):
         """The address of every request the page made since the last call."""
         urls = []
@@ -166,8 +171,11 @@ def axe_violations(page, source):
         page.js(source)
     return page.driver.execute_async_script("""
         const done = arguments[arguments.length - 1];
-        axe.run(document).then(r => done(r.violations.map(v => [v.id, v.impact,
-            v.nodes.length, v.nodes.slice(0, 3).map(n => n.target.join(' '))])),
+        // WCAG 2.2 AA's rules (target-size among them) and axe-core's best practices.
+        const tags = ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', 'wcag22aa', 'best-practice'];
+        axe.run(document, {runOnly: {type: 'tag', values: tags}}).then(r => done(
+            r.violations.map(v => [v.id, v.impact, v.nodes.length,
+                                   v.nodes.slice(0, 3).map(n => n.target.join(' '))])),
             e => done([['axe failed', String(e)]]));""")
 
 

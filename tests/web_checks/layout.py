@@ -122,7 +122,7 @@ def layout_teaching_checks(page, checks):
                    "return g.scrollWidth <= g.clientWidth;")
     width = page.js("return document.documentElement.scrollWidth;")
     checks.check(fits and width <= 390 and all(inside(n, graph) for n in nodes)
-                 and caption and caption[0].startswith("Vertices left to right") and caption[1],
+                 and caption and caption[0].startswith("Vertices top to bottom") and caption[1],
                  "390 px: Fit fits the picture of the worked example in its box, every vertex "
                  "and the title whole, and the page doesn't scroll sideways",
                  "box %r, vertices %r, caption %r, picture fits %r, page width %r"
@@ -140,17 +140,16 @@ def layout_teaching_checks(page, checks):
     checks.check(legend and min(s for s, _ in legend) >= 12,
                  "390 px: the legend's words are at least 12 px high",
                  "legend sizes %r" % legend)
-    # 15 vertices are panned at their readable size, with a hint, and fit the phone's width
-    # with Fit; 20 can be zoomed and panned, with a hint that says so.
+    # 15 vertices fit their box whole at their readable size, with no hint; 40 can be zoomed
+    # and panned, with a hint that says so.
     session(page, graph_session(15, ["0 14", "3 9"]))
     hint_15 = page.js("const h = document.getElementById('graph-hint');"
                       "return !!h && !h.hidden && h.textContent;")
-    page.element("zoom-fit").click()
     fits = page.js("const g = document.getElementById('graph');"
-                   "return g.scrollWidth <= g.clientWidth;")
-    session(page, graph_session(20))
+                   "return g.scrollWidth <= g.clientWidth && g.scrollHeight <= g.clientHeight;")
+    session(page, graph_session(40))
     pannable = page.js("const g = document.getElementById('graph');"
-                       "return g.scrollWidth > g.clientWidth;")
+                       "return g.scrollWidth > g.clientWidth || g.scrollHeight > g.clientHeight;")
     hint = page.js("const h = document.getElementById('graph-hint');"
                    "return h && !h.hidden && h.getBoundingClientRect().height > 0 ? "
                    "h.textContent : null;")
@@ -161,12 +160,12 @@ def layout_teaching_checks(page, checks):
     page.element("zoom-out").click()
     smaller = page.js("return document.querySelector('#graph svg').getBoundingClientRect().width;")
     width = page.js("return document.documentElement.scrollWidth;")
-    checks.check(fits and hint_15 and pannable and hint and zoomed > before > smaller
+    checks.check(fits and not hint_15 and pannable and hint and zoomed > before > smaller
                  and width <= 390,
-                 "390 px: 15 vertices panned with a hint, and fitted to the width by Fit; 20 "
-                 "are panned in their box, a visible hint says so, and the zoom buttons zoom "
+                 "390 px: 15 vertices whole in their box, with no hint to pan; 40 are panned "
+                 "in their box, a visible hint says so, and the zoom buttons zoom "
                  "(page width %r)" % width,
-                 "15 fit %r (hint %r); 20 pannable %r, hint %r, widths %r %r %r"
+                 "15 fit %r (hint %r); 40 pannable %r, hint %r, widths %r %r %r"
                  % (fits, hint_15, pannable, hint, before, zoomed, smaller))
 
     page.viewport(1280, 800)
@@ -340,4 +339,36 @@ def picture_box_checks(page, checks):
                      "390 px, %s: all %d vertices in the picture's box (the picture %d px wide in "
                      "%d), labels of %.1f px or more" % (name, count, drawn, room, smallest),
                      "out of sight: %r" % out)
+    page.viewport(1280, 800)
+
+
+# The controls on the screen smaller than 24 by 24 px, a link inside a sentence excepted.
+SMALL_TARGETS = """
+    const small = [];
+    for (const e of document.querySelectorAll('button, input, select, textarea, summary, a')) {
+      const r = e.getBoundingClientRect();
+      if (!r.width || !r.height || getComputedStyle(e).visibility === 'hidden') continue;
+      if (e.tagName === 'A' && getComputedStyle(e).display === 'inline') continue;
+      if (r.width < 23.5 || r.height < 23.5) {
+        small.push((e.id || e.tagName.toLowerCase() + (e.type ? '[' + e.type + ']' : ''))
+                   + ' ' + Math.round(r.width) + 'x' + Math.round(r.height));
+      }
+    }
+    return small;"""
+
+
+def target_size_checks(page, checks):
+    """At both widths, opened and stepping the worked example while practising: every control
+    at least 24 by 24 px."""
+    lines, _ = learn_example()
+    for width, height in ((1280, 800), (390, 844)):
+        page.viewport(width, height)
+        page.open()
+        small = page.js(SMALL_TARGETS)
+        session(page, "\n".join(lines) + "\n", explain=True)
+        page.set_checkbox("practise", True)
+        small += page.js(SMALL_TARGETS)
+        page.set_checkbox("practise", False)
+        checks.check(not small, "%d px: every control on the screen at least 24x24 px, opened and "
+                     "practising the worked example" % width, ", ".join(sorted(set(small))))
     page.viewport(1280, 800)
