@@ -28,10 +28,13 @@ space.className = "pane-space";
 const view = document.createElement("div");
 view.className = "pane-view";
 space.appendChild(view);
+// A hundred lines, the first of a hundred characters, in a box of no size: the rows' measure.
 const probe = document.createElement("div");
 probe.className = "pane-probe";
 probe.setAttribute("aria-hidden", "true");
-probe.textContent = "0".repeat(100) + "\n0".repeat(99);
+const probeText = document.createElement("span");
+probeText.textContent = "0".repeat(100) + "\n0".repeat(99);
+probe.appendChild(probeText);
 terminal.appendChild(probe);
 terminal.appendChild(space);
 
@@ -121,7 +124,7 @@ export const pane = {
   // The rows' width and height, measured: after a change of the pane's size every line's rows
   // are counted again.
   measure() {
-    const box = probe.getBoundingClientRect();
+    const box = probeText.getBoundingClientRect();
     const style = getComputedStyle(terminal);
     const width =
       terminal.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight);

@@ -853,7 +853,24 @@ function drawEntered(run, from) {
     if (g) {
       follow(g);
     }
+    pictureInSight();
   }, () => describe("The graph as entered so far"));
+}
+
+// On a narrow screen, while a line is typed: the page scrolled so that the picture, under the
+// line, shows too, the line and the pane's last rows staying in sight above it.
+const PANE_ROWS_KEPT = 120;  // px of the pane left in sight above the line
+function pictureInSight() {
+  const line = $("line");
+  if (wideScreen.matches || document.activeElement !== line) {
+    return;
+  }
+  const box = $("graph").getBoundingClientRect();
+  const form = $("line-form").getBoundingClientRect();
+  const by = Math.min(box.top - window.innerHeight / 2, form.top - PANE_ROWS_KEPT);
+  if (by > 0) {
+    window.scrollBy(0, by);
+  }
 }
 
 // The picture in words: its vertices and its edges, each edge with its class when it has one

@@ -372,3 +372,49 @@ def target_size_checks(page, checks):
         checks.check(not small, "%d px: every control on the screen at least 24x24 px, opened and "
                      "practising the worked example" % width, ", ".join(sorted(set(small))))
     page.viewport(1280, 800)
+
+
+# Where the pane's text `arguments[0]` last stands, if drawn: its box on the screen.
+PANE_TEXT_BOX = """
+    const t = document.getElementById('terminal');
+    const walker = document.createTreeWalker(t, NodeFilter.SHOW_TEXT);
+    let found = null;
+    for (let n = walker.nextNode(); n; n = walker.nextNode()) {
+      const at = n.textContent.lastIndexOf(arguments[0]);
+      if (at >= 0) { found = [n, at]; }
+    }
+    if (!found) return null;
+    const range = document.createRange();
+    range.setStart(found[0], found[1]); range.setEnd(found[0], found[1] + arguments[0].length);
+    const r = range.getBoundingClientRect(), v = t.getBoundingClientRect();
+    return [r.left, r.top, r.right, r.bottom, v.top, v.bottom];"""
+
+
+def typing_screen_checks(page, checks):
+    """At 390x844: the page's main parts reached by a menu at its top; while the worked
+    example is typed, the line, the pane's latest lists and the picture on one screen."""
+    page.viewport(390, 844)
+    page.open()
+    menu = page.js("""return Array.from(document.querySelectorAll('nav a'), a => {
+        const r = a.getBoundingClientRect(), h = a.getAttribute('href');
+        return [a.textContent, r.bottom, h.startsWith('#') ? !!document.querySelector(h) : true];
+        });""")
+    names = [m[0] for m in menu]
+    checks.check(menu and all(bottom < 300 and there for _, bottom, there in menu)
+                 and any("Exercise" in n for n in names) and any("Example" in n for n in names),
+                 "390 px: a menu at the top of the page to its main parts: %s" % ", ".join(names))
+    lines, _ = learn_example()
+    unseen = []
+    for line in lines[:6]:
+        page.type_line(line)
+        form, graph = box_of(page, "#line"), box_of(page, "#graph")
+        listing = page.js(PANE_TEXT_BOX, "6->")
+        if line != lines[0]:
+            if not (form and 0 <= form[1] and form[3] <= 844 and graph[1] < 844 - 150
+                    and listing and listing[1] >= max(0, listing[4]) - 1
+                    and listing[3] <= min(844, listing[5]) + 1):
+                unseen.append("after %r: line %r, picture's top %r, the last list %r"
+                              % (line, form, graph and graph[1], listing))
+    checks.check(not unseen, "390x844, typing the worked example: the line, the pane's latest "
+                 "lists and the picture on one screen after each pair", "\n".join(unseen))
+    page.viewport(1280, 800)
