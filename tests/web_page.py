@@ -24,7 +24,8 @@ cut links, the SVG as drawn, Kahn's end, the guide; axe; freeze: a line typed wh
 picture is laid out; big: a link whose session writes a hundred megabytes; box: the picture's box, the
 step and Next on one screen at both widths, a picture of 15 vertices whole on a phone; targets: every control 24x24 px or more; touch: the editor's N
 after opening it by keyboard, a swipe on its ground; typing: the line, the lists and the
-picture on one screen at 390 px, the page's menu; exercises: the Exercise panel and its sheet to print; editor: the graph drawn by hand and vertices' names, whose screenshots
+picture on one screen at 390 px, the page's menu; names: each name of the course example on its own vertex; entry: a pasted session's
+picture said truthfully, only the newest laid out; exercises: the Exercise panel and its sheet to print; editor: the graph drawn by hand and vertices' names, whose screenshots
 editor-1280.png and editor-390.png go to DIR; offline: the page installed from a web server, a
 new version of it, and the worked example after a reload with no network). --native names the
 program built for this machine, whose output the examples and downloads must equal. Both default to
@@ -48,7 +49,7 @@ from web_checks.table import options_checks, transcript_table_checks  # noqa: E4
 from web_checks.walks import kahn_checks, walk_teaching_checks, worked_example_checks  # noqa: E402
 from web_checks.layout import (  # noqa: E402
     axe_checks, focus_checks, keyboard_checks, layout_checks, layout_teaching_checks,
-    picture_box_checks, target_size_checks, typing_screen_checks)
+    course_names_checks, picture_box_checks, target_size_checks, typing_screen_checks)
 from web_checks.practice import practice_checks, practise_a_little  # noqa: E402
 from web_checks.links import (  # noqa: E402
     download_checks, example_checks, link_checks, pointer_checks)
@@ -56,7 +57,8 @@ from web_checks.timings import answer_timings, first_prompt_timings, paste_timin
 from web_checks.truth import truth_checks  # noqa: E402
 from web_checks.phone import editor_input_checks, phone_checks  # noqa: E402
 from web_checks.rest import rest_checks  # noqa: E402
-from web_checks.freeze import big_output_checks, freeze_checks  # noqa: E402
+from web_checks.freeze import (  # noqa: E402
+    big_output_checks, entry_picture_checks, freeze_checks)
 from web_checks.editor import editor_checks  # noqa: E402
 from web_checks.exercises import exercise_checks  # noqa: E402
 from web_checks.offline import offline_checks  # noqa: E402
@@ -189,6 +191,8 @@ PARTS = {
     "targets": ("every control a target of 24x24 px", target_size_checks),
     "touch": ("the editor's keys and a finger on it", editor_input_checks),
     "typing": ("typing on a phone, and the page's menu", typing_screen_checks),
+    "names": ("each name on its own vertex", course_names_checks),
+    "entry": ("the picture during entry, said truthfully", entry_picture_checks),
     "editor": ("the graph drawn by hand, and vertices' names", None),
     "exercises": ("exercises", None),
     "offline": ("installed from a web server, then offline", None),

@@ -837,10 +837,14 @@ function drawEntered(run, from) {
     }
   }
   dot += "}\n";
-  note(
-    "The graph as entered so far: " + count + " vertices, " + entries +
-      (entries === 1 ? " edge." : " edges."),
-  );
+  // Said once it is drawn; until then, what the picture (if any) shows instead.
+  const drawn = "The graph as entered so far: " + count + " vertices, " + entries +
+    (entries === 1 ? " edge." : " edges.");
+  note($("graph").querySelector("svg")
+    ? "Laying out the graph of the latest line (" + count + " vertices, " + entries +
+      (entries === 1 ? " edge" : " edges") + "): the picture still shows it before."
+    : "Laying out the graph as entered so far (" + count + " vertices, " + entries +
+      (entries === 1 ? " edge" : " edges") + ").");
   walk.clear();
   ordered = null;
   $("graph-caption").hidden = true;
@@ -848,13 +852,15 @@ function drawEntered(run, from) {
   // The view follows the edge of the pair typed last, as it follows the step of a walk.
   const last = session.typed.length ? session.typed[session.typed.length - 1].text : "";
   const pair = /^\s*(\d+)\s+(\d+)\s*$/.exec(last);
+  // (replaces: a layout under way of an earlier line isn't wanted any more, only the newest)
   draw(dot, () => {
+    note(drawn);
     const g = pair && picture.edges.get(Number(pair[1]) + "->" + Number(pair[2]));
     if (g) {
       follow(g);
     }
     pictureInSight();
-  }, () => describe("The graph as entered so far"));
+  }, () => describe("The graph as entered so far"), null, true);
 }
 
 // On a narrow screen, while a line is typed: the page scrolled so that the picture, under the

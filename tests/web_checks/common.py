@@ -171,9 +171,11 @@ def axe_violations(page, source):
         page.js(source)
     return page.driver.execute_async_script("""
         const done = arguments[arguments.length - 1];
-        // WCAG 2.2 AA's rules (target-size among them) and axe-core's best practices.
+        // WCAG 2.2 AA's rules (target-size among them) and axe-core's best practices; the
+        // style sheets not fetched again by axe-core (from file:// that is refused, an error in
+        // the console that would not be the page's).
         const tags = ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', 'wcag22aa', 'best-practice'];
-        axe.run(document, {runOnly: {type: 'tag', values: tags}}).then(r => done(
+        axe.run(document, {runOnly: {type: 'tag', values: tags}, preload: false}).then(r => done(
             r.violations.map(v => [v.id, v.impact, v.nodes.length,
                                    v.nodes.slice(0, 3).map(n => n.target.join(' '))])),
             e => done([['axe failed', String(e)]]));""")

@@ -131,3 +131,51 @@ def big_output_checks(page, checks, native):
     prompt = "Enter 2 vertex IDs" in page.pane()
     checks.check(prompt and answer < 1000, "a count of 10,000,000 typed: the first prompt "
                  "after it in %.0f ms" % answer)
+
+
+ENTRY_PICTURE = """
+    const svg = document.querySelector('#graph svg');
+    return [document.getElementById('graph-note').textContent,
+            svg ? svg.querySelectorAll('g.node').length : 0,
+            svg ? Array.from(svg.querySelectorAll('g.edge title'), t => t.textContent) : [],
+            toposortPage.layingOut(), toposortPage.timings.draws.length];"""
+
+
+def entry_picture_checks(page, checks):
+    """A session of 300 vertices pasted on a fresh page, then two lines typed while its picture
+    is laid out: what the note says of the picture is true at each moment (laid out, given up
+    with its word, or older than the latest line with a word), and only the newest line's
+    picture is laid out after them."""
+    page.open()
+    untrue = []
+
+    def look(what):
+        note, nodes, edges, busy, draws = page.js(ENTRY_PICTURE)
+        if note.startswith("The graph as entered so far") and nodes != 300:
+            untrue.append("%s: %r with %d vertices drawn" % (what, note, nodes))
+        if note.startswith("The graph is drawn here once"):
+            untrue.append("%s: %r" % (what, note))
+        return note, edges, busy, draws
+
+    page.js("""const data = new DataTransfer();
+        data.setData('text/plain', arguments[0]);
+        document.getElementById('line').dispatchEvent(new ClipboardEvent('paste',
+            {clipboardData: data, bubbles: true, cancelable: true}));""",
+            random_pairs_session(300, 600, 2, end=False))
+    page.wait_for("(toposortPage.paneText ? toposortPage.paneText() : document.getElementById("
+                  "'terminal').textContent).split('Adjacencies: All Vertices').length - 1 === 600",
+                  timeout=60)
+    page.wait_for("toposortPage.layingOut()", timeout=20)
+    look("while the pasted session is laid out")
+    _, _, _, draws = look("then")
+    for line in ("1 2", "2 3"):
+        page.element("line").send_keys(line + Keys.ENTER)
+        time.sleep(0.2)
+        look("after %r" % line)
+    page.idle()
+    note, edges, _, after = look("at the end")
+    drawn_last = "2->3" in edges or "too big" in note
+    checks.check(not untrue and drawn_last and after - draws <= 1,
+                 "300 vertices pasted, two lines typed during its layout: the note true at each "
+                 "moment (%r at the end), %d picture laid out after them, the newest"
+                 % (note[:60], after - draws), "; ".join(untrue))

@@ -418,3 +418,47 @@ def typing_screen_checks(page, checks):
     checks.check(not unseen, "390x844, typing the worked example: the line, the pane's latest "
                  "lists and the picture on one screen after each pair", "\n".join(unseen))
     page.viewport(1280, 800)
+
+
+# Each vertex's name: [id, the name's box, its vertex's outer ellipse's box], and the boxes of
+# all the vertices.
+NAME_BOXES = """
+    const box = r => [r.left, r.top, r.right, r.bottom];
+    const nodes = Array.from(document.querySelectorAll('#graph svg g.node'))
+        .filter(g => /^\\d+$/.test(g.querySelector('title').textContent));
+    const shape = g => { const e = g.querySelectorAll('ellipse:not(.current-ring)');
+        return box(e[e.length - 1].getBoundingClientRect()); };
+    return [nodes.filter(g => g.querySelector('text.vertex-name')).map(g => [
+                g.querySelector('title').textContent,
+                box(g.querySelector('text.vertex-name').getBoundingClientRect()), shape(g)]),
+            nodes.map(g => [g.querySelector('title').textContent, shape(g)])];"""
+
+
+def overlap(a, b):
+    return a[0] < b[2] - 0.5 and b[0] < a[2] - 0.5 and a[1] < b[3] - 0.5 and b[1] < a[3] - 0.5
+
+
+def course_names_checks(page, checks):
+    """The example of course prerequisites at both widths, as entered and ordered: each name
+    inside its own vertex, over no other vertex, and no two names touching."""
+    for width, height in ((1280, 800), (390, 844)):
+        page.viewport(width, height)
+        page.open()
+        page.js("const s = document.getElementById('example');"
+                "s.selectedIndex = Array.from(s.options).findIndex(o => /Course/.test(o.text));"
+                "s.dispatchEvent(new Event('change'));")
+        page.element("example-type").click()
+        page.idle()
+        named, shapes = page.js(NAME_BOXES)
+        wrong = []
+        for vertex, name, own in named:
+            if not inside(name, own):
+                wrong.append("%s's name outside its vertex" % vertex)
+            wrong += ["%s's name over vertex %s" % (vertex, other) for other, shape in shapes
+                      if other != vertex and overlap(name, shape)]
+            wrong += ["the names of %s and %s touch" % (vertex, other) for other, box, _ in named
+                      if other > vertex and overlap(name, box)]
+        checks.check(len(named) == 10 and not wrong,
+                     "%d px, course prerequisites: %d names, each inside its own vertex, none "
+                     "over another vertex or name" % (width, len(named)), "; ".join(wrong))
+    page.viewport(1280, 800)
