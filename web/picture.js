@@ -97,7 +97,7 @@ function splitDot(dot) {
     }
   }
   const dotShown = shown.join("\n").replace(/\brankdir=LR;/,
-    wide ? "rankdir=LR; ranksep=0.3;" : "rankdir=TB; ranksep=0.1; nodesep=0.3;");
+    wide ? "rankdir=LR; ranksep=0.3;" : "rankdir=TB; ranksep=0.35; nodesep=0.3;");
   if (caption !== null && !wide) {
     caption = caption.replace("left to right", direction);
   }
@@ -729,10 +729,12 @@ function placeLetters() {
     let place = null;
     for (const t of tries) {
       const p = path.getPointAtLength(length * t);
-      for (const dy of [-4, 16]) {  // above the line, else under it
-        const box = [p.x - 7, p.y + dy - 14, p.x + 7, p.y + dy + 2];
+      // above the line, else under it, else beside it (a line that runs down)
+      const aside = timesWidth / 2 + 9;
+      for (const [dx, dy] of [[0, -4], [0, 16], [aside, 5], [-aside, 5]]) {
+        const box = [p.x + dx - 7, p.y + dy - 14, p.x + dx + 7, p.y + dy + 2];
         if (!overlaps(box)) {
-          place = { x: p.x, y: p.y + dy, box };
+          place = { x: p.x + dx, y: p.y + dy, box };
           break;
         }
       }
