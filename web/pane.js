@@ -47,7 +47,7 @@ export const pane = {
   rowsBefore: new Int32Array(1 << 12),  // rows of the lines before each line
   columns: 80,
   lineHeight: 18,
-  drawn: null,  // {first, end, length}: the rows drawn and the length of the text then
+  drawn: null,  // {first, end, rows, top, length}: the rows drawn, and the pane then
   frame: 0,
   reset() {
     this.length = 0;
@@ -177,15 +177,18 @@ export const pane = {
     const end = Math.min(rows, top + sight + OVERSCAN);
     const d = this.drawn;
     const margin = 200;
-    if (d && !(d.end >= d.rows && d.length !== this.length)
+    // (where the scrollbar stands for the rows in proportion, a pixel scrolled is many rows:
+    // drawn again at every move)
+    const scaled = height > MAX_HEIGHT;
+    if (d && !(d.end >= d.rows && d.length !== this.length) && (!scaled || d.top === top)
         && (d.first === 0 || top - margin >= d.first)
         && (d.end === rows || top + sight + margin <= d.end)) {
       return;  // the rows in sight are drawn, and none of them changed
     }
-    const y = height <= MAX_HEIGHT ? top * this.lineHeight : terminal.scrollTop;
+    const y = scaled ? terminal.scrollTop : top * this.lineHeight;
     view.style.top = Math.max(0, y - (top - first) * this.lineHeight) + "px";
     view.replaceChildren(...this.pieces(first, end));
-    this.drawn = { first, end, rows, length: this.length };
+    this.drawn = { first, end, rows, top, length: this.length };
   },
   // The text of rows [first, end) as nodes, typed lines and standard error in spans.
   pieces(first, end) {
