@@ -125,8 +125,13 @@ def editor_input_checks(page, checks):
         for k in range(1, 11):
             touch("touchMove", [{"x": x, "y": y - 15 * k}])
         touch("touchEnd", [])
-        time.sleep(0.3)
-        return page.js("return scrollY;") - before
+        # Until the page stands still: a touch while it still scrolls can't stop the scroll.
+        moved, last = None, None
+        while moved != last or last is None:
+            last = moved
+            time.sleep(0.3)
+            moved = page.js("return scrollY;")
+        return moved - before
 
     page.js("window.scrollTo(0, document.getElementById('editor-canvas')"
             ".getBoundingClientRect().top + scrollY - 200);")
@@ -134,8 +139,8 @@ def editor_input_checks(page, checks):
         return [r.right - 10, r.bottom - 10];""")
     vertex = page.js("""const r = document.querySelector('#editor-svg .editor-vertex')
         .getBoundingClientRect(); return [(r.left + r.right) / 2, (r.top + r.bottom) / 2];""")
-    on_ground = swipe(*ground)
     on_vertex = swipe(*vertex)
+    on_ground = swipe(*ground)
     page.driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": False})
     checks.check(on_ground > 50 and on_vertex < 5,
                  "390 px: a one-finger swipe on the editor's ground scrolls the page (%.0f px), "
