@@ -21,7 +21,11 @@ accessibility checks inject into the page; --part runs only the named part of th
 the page teaches (options, layout, walk, kahn, practice, focus, truth: the picture at every step,
 phone: a 30-vertex walk at 390 px, whose screenshots phone-walk-step-N.png go to DIR, rest: focus,
 cut links, the SVG as drawn, Kahn's end, the guide; axe; freeze: a line typed while a large
-picture is laid out; exercises: the Exercise panel and its sheet to print; editor: the graph drawn by hand and vertices' names, whose screenshots
+picture is laid out; big: a link whose session writes a hundred megabytes; box: the picture's box, the
+step and Next on one screen at both widths, a picture of 15 vertices whole on a phone; targets: every control 24x24 px or more; touch: the editor's N
+after opening it by keyboard, a swipe on its ground; typing: the line, the lists and the
+picture on one screen at 390 px, the page's menu; names: each name of the course example on its own vertex; entry: a pasted session's
+picture said truthfully, only the newest laid out; exercises: the Exercise panel and its sheet to print; editor: the graph drawn by hand and vertices' names, whose screenshots
 editor-1280.png and editor-390.png go to DIR; offline: the page installed from a web server, a
 new version of it, and the worked example after a reload with no network). --native names the
 program built for this machine, whose output the examples and downloads must equal. Both default to
@@ -44,15 +48,17 @@ from web_checks.common import (  # noqa: E402
 from web_checks.table import options_checks, transcript_table_checks  # noqa: E402
 from web_checks.walks import kahn_checks, walk_teaching_checks, worked_example_checks  # noqa: E402
 from web_checks.layout import (  # noqa: E402
-    axe_checks, focus_checks, keyboard_checks, layout_checks, layout_teaching_checks)
+    axe_checks, focus_checks, keyboard_checks, layout_checks, layout_teaching_checks,
+    course_names_checks, picture_box_checks, target_size_checks, typing_screen_checks)
 from web_checks.practice import practice_checks, practise_a_little  # noqa: E402
 from web_checks.links import (  # noqa: E402
     download_checks, example_checks, link_checks, pointer_checks)
 from web_checks.timings import answer_timings, first_prompt_timings, paste_timings  # noqa: E402
 from web_checks.truth import truth_checks  # noqa: E402
-from web_checks.phone import phone_checks  # noqa: E402
+from web_checks.phone import editor_input_checks, phone_checks  # noqa: E402
 from web_checks.rest import rest_checks  # noqa: E402
-from web_checks.freeze import freeze_checks  # noqa: E402
+from web_checks.freeze import (  # noqa: E402
+    big_output_checks, entry_picture_checks, freeze_checks)
 from web_checks.editor import editor_checks  # noqa: E402
 from web_checks.exercises import exercise_checks  # noqa: E402
 from web_checks.offline import offline_checks  # noqa: E402
@@ -107,6 +113,7 @@ def main():
                      + ", ".join(sorted(set(u[:60] for u in urls))))
 
         # Everything else from file://, as a learner opens a downloaded folder.
+        no_console_error(page, checks, "from a static web server")
         page = Page(driver, "file://" + index)
         page.viewport(1280, 800)
         if args.part:
@@ -117,16 +124,19 @@ def main():
         checks.section("the transcript table")
         transcript_table_checks(page, checks, args.table, args.only)
         if not args.only:
+            no_console_error(page, checks, "the transcript table")
             checks.section("the worked example")
             worked_example_checks(page, checks, screenshots)
             checks.section("by keyboard alone")
             keyboard_checks(page, checks)
             teaching_checks(page, checks, sorted(PARTS), args.axe, args.table, out, args.native)
+            no_console_error(page, checks, "the worked example, by keyboard alone")
             checks.section("examples, links, pointer, downloads")
             example_checks(page, checks, args.native)
             link_checks(page, checks, origin)
             pointer_checks(page, checks)
             download_checks(page, checks, args.native)
+            no_console_error(page, checks, "examples, links, pointer, downloads")
             checks.section("a 1000-vertex session, and 500 lines pasted")
             answers = answer_timings(page)
             pasted, alone, changes = paste_timings(page)
@@ -150,6 +160,7 @@ def main():
                          "alone on them: %.0f ms; Graphviz's drawing: %.0f ms); the pane changed "
                          "%d times, the picture %d" % (pasted, alone, changes["drawn"],
                                                       changes["pane"], changes["picture"]))
+            no_console_error(page, checks, "a 1000-vertex session, and 500 lines pasted")
     finally:
         driver.quit()
         server.shutdown()
@@ -175,6 +186,13 @@ PARTS = {
     "rest": ("focus, links, the SVG, Kahn's end, the guide", None),
     "axe": ("axe-core", None),
     "freeze": ("the page while a picture is laid out", freeze_checks),
+    "big": ("a session that writes a hundred megabytes", None),
+    "box": ("the picture's box at every size", picture_box_checks),
+    "targets": ("every control a target of 24x24 px", target_size_checks),
+    "touch": ("the editor's keys and a finger on it", editor_input_checks),
+    "typing": ("typing on a phone, and the page's menu", typing_screen_checks),
+    "names": ("each name on its own vertex", course_names_checks),
+    "entry": ("the picture during entry, said truthfully", entry_picture_checks),
     "editor": ("the graph drawn by hand, and vertices' names", None),
     "exercises": ("exercises", None),
     "offline": ("installed from a web server, then offline", None),
@@ -197,6 +215,8 @@ def teaching_checks(page, checks, parts, axe_script, table, shots=None, native=N
                 practice_checks(page, checks, table)
             elif name == "exercises":
                 exercise_checks(page, checks, native, axe_script, shots)
+            elif name == "big":
+                big_output_checks(page, checks, native)
             elif name == "phone":
                 phone_checks(page, checks, shots)
             elif name == "offline":
@@ -212,6 +232,12 @@ def teaching_checks(page, checks, parts, axe_script, table, shots=None, native=N
         except Exception as e:  # a part that stops halfway is a failure, and the next one runs
             checks.check(False, "%s: stopped by %s" % (title, type(e).__name__),
                          str(e).split("\n")[0])
+        no_console_error(page, checks, title)
+
+
+def no_console_error(page, checks, where):
+    errors = page.console_errors()
+    checks.check(not errors, "%s: no error in the browser's console" % where, "\n".join(errors))
 
 
 if __name__ == "__main__":

@@ -2,6 +2,7 @@
 
 import { $, encoder, runProgram } from "./run.js";
 import { session, currentArgs } from "./session.js";
+import { pane } from "./pane.js";
 
 // Where the run made for the download writes its --dot file, in the run's in-memory files.
 const DOT_FILE = "/toposort.dot";
@@ -74,6 +75,18 @@ function svgText() {
 $("download-output").addEventListener("click", () => {
   save("toposort-output.txt", outputBytes(), "text/plain");
   note("Saved toposort-output.txt: what the program wrote to standard output.");
+});
+// The pane draws only the rows in sight; this copies all of it, typed lines included.
+$("copy-pane").addEventListener("click", async () => {
+  const text = pane.text();
+  try {
+    await navigator.clipboard.writeText(text);
+    note("Copied the pane, " + text.length + " characters: what the program wrote and the " +
+      "lines typed.");
+  } catch (e) {
+    note("The browser did not let the page copy (" + e.name + "): Output saves the output " +
+      "as a file.");
+  }
 });
 $("download-input").addEventListener("click", () => {
   save("toposort-input.txt", session.input, "text/plain");

@@ -621,6 +621,14 @@ svg.addEventListener("pointerdown", (event) => {
   svg.setPointerCapture(event.pointerId);
 });
 
+// A finger on the ground scrolls the page (the canvas's touch-action); one put on a vertex
+// draws: its touch is kept from scrolling, which touch-action can't say of an SVG element.
+svg.addEventListener("touchstart", (event) => {
+  if (event.target.closest && event.target.closest("[data-vertex]")) {
+    event.preventDefault();
+  }
+}, { passive: false });
+
 svg.addEventListener("pointermove", (event) => {
   if (!gesture) {
     return;
@@ -738,7 +746,7 @@ document.addEventListener("keydown", (event) => {
     event.preventDefault();
     key === "y" || event.shiftKey ? redo() : undo();
   } else if (key === "n" && !event.ctrlKey && !event.metaKey && !event.altKey &&
-             editorBox.contains(event.target)) {
+             (editorBox.contains(event.target) || event.target === toggle)) {
     event.preventDefault();
     addVertex();
   } else if (key === "escape" && chosen !== null) {

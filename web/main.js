@@ -3,6 +3,7 @@
 import { $, decoder, runProgram } from "./run.js";
 import { session, timings, afterPaint, send, endInput, optionsChanged, idle } from "./session.js";
 import { picture } from "./picture.js";
+import { pane } from "./pane.js";
 import { walk } from "./walk.js";
 // What only adds to the page: its handlers, and the step-throughs, each registered in this order
 // (Depth-first first, then Kahn).
@@ -46,6 +47,11 @@ window.toposortPage = {
     return bytes ? Array.from(bytes) : null;
   },
   idle,
+  // The pane's whole text, less the typed lines and standard error if told, whatever part of
+  // it is drawn; the typed lines, and the stderr parts.
+  paneText: (without) => pane.text(without || []),
+  paneMarked: (cls) => pane.marked(cls),
+  paneLength: () => pane.text().length,
   // The program alone on these bytes and the end of input, with no pane to show it: how long
   // it takes, in ms.
   runAlone(byteValues) {

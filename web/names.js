@@ -1,6 +1,6 @@
-// Names of vertices ("Data structures" beside 3): the page's own words around the program's
-// output, which knows only ids. They go into the DOT the page gives Graphviz as external labels,
-// beside the step-through's line, and into the link.
+// Names of vertices ("Data structures" for 3): the page's own words around the program's
+// output, which knows only ids. They go into the DOT the page gives Graphviz, each in its
+// vertex's own label, beside the step-through's line, and into the link.
 
 import { $ } from "./run.js";
 import { picture } from "./picture.js";
@@ -67,37 +67,36 @@ function parseLinkText(text) {
   return list;
 }
 
-// A name as the picture shows it.
-function shown(id) {
-  return id + ": " + byId.get(id);
+// A label of DOT: `own`, already a DOT string's text, then on a line of its own `text`, its
+// quotes and backslashes escaped, "&" so that Graphviz reads no entity in it. (The drawn name
+// is then set to the name itself, by textContent.)
+function dotString(own, text) {
+  return '"' + own + "\\n" + text.replace(/[\\"]/g, "\\$&").replace(/&/g, "&amp;") + '"';
 }
 
-// A DOT string's text: quotes and backslashes escaped, "&" so that Graphviz reads no entity in it.
-// (The drawn text is then set to the name itself, by textContent.)
-function dotString(text) {
-  return '"' + text.replace(/[\\"]/g, "\\$&").replace(/&/g, "&amp;") + '"';
-}
-
-// A vertex's external label, in each node line of `dot` ("  3;" or "  3 [label=...];").
+// Each named vertex's name in its own label, on a line under the program's own (its id, and
+// its place in the order): inside its shape, an ellipse then, so that no name is drawn nearer
+// another vertex than its own, nor over another name.
 function withNames(dot) {
   if (byId.size === 0) {
     return dot;
   }
-  const lines = dot.split("\n").map((line) => {
+  return dot.split("\n").map((line) => {
     const m = /^(\s*)(\d+)(?: \[(.*)\])?;$/.exec(line);
     if (!m || !byId.has(m[2])) {
       return line;
     }
-    // (with its id: Graphviz may place it nearer another vertex than its own)
-    const attrs = (m[3] ? m[3] + ", " : "") + "xlabel=" + dotString(shown(m[2]));
-    return m[1] + m[2] + " [" + attrs + "];";
-  });
-  // Every name drawn, even where it has to overlap something.
-  return lines.join("\n").replace(/^(\s*digraph \w+ \{)/m, "$1 forcelabels=true;");
+    let attrs = m[3] || "";
+    const label = /(^|, )label="((?:[^"\\]|\\.)*)"/.exec(attrs);
+    const own = label ? label[2] : m[2];
+    const named = "label=" + dotString(own, byId.get(m[2]));
+    attrs = label ? attrs.replace(label[0], label[1] + named) : (attrs ? attrs + ", " : "") + named;
+    return m[1] + m[2] + " [" + attrs + ", shape=ellipse];";
+  }).join("\n");
 }
 
-// Graphviz's text of each external label (the last of its vertex) marked, and set to the name
-// itself (by textContent) rather than Graphviz's reading of the DOT string.
+// Graphviz's text of each name (the last line of its vertex's label) marked, and set to the
+// name itself (by textContent) rather than Graphviz's reading of the DOT string.
 function markNames() {
   for (const [id, g] of picture.nodes) {
     const name = byId.get(id);
@@ -105,7 +104,7 @@ function markNames() {
     const last = texts[texts.length - 1];
     if (name && texts.length > 1 && !last.classList.contains("vertex-name")) {
       last.classList.add("vertex-name");
-      last.textContent = shown(id);
+      last.textContent = name;
     }
   }
 }

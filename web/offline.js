@@ -8,6 +8,15 @@ function say(text) {
   $("offline-note").textContent = text;
 }
 
+// The manifest too is only for a page served: from file:// the browser refuses to read it
+// (a console error on every load) and nothing could be installed anyway.
+if (location.protocol !== "file:") {
+  const manifest = document.createElement("link");
+  manifest.rel = "manifest";
+  manifest.href = "manifest.webmanifest";
+  document.head.appendChild(manifest);
+}
+
 if (location.protocol !== "file:" && "serviceWorker" in navigator) {
   const before = navigator.serviceWorker.controller;
   navigator.serviceWorker.addEventListener("controllerchange", () => {

@@ -84,9 +84,57 @@ function splitDot(dot) {
     }
   }
   // Ranks a little closer than Graphviz's default (0.5 in): 15 vertices in a row then fit a
-  // wide screen with their labels at a readable size.
-  const dotShown = lines.join("\n").replace(/\brankdir=LR;/, "rankdir=LR; ranksep=0.3;");
+  // wide screen with their labels at a readable size. A narrow screen has room down, not
+  // across: there the order runs top to bottom, and the caption says so.
+  const wide = wideScreen.matches;
+  let shown = lines;
+  let direction = "top to bottom";
+  if (!wide) {
+    const columns = inColumns(lines);
+    if (columns) {
+      shown = columns;
+      direction = "top to bottom, the left column first";
+    }
+  }
+  const dotShown = shown.join("\n").replace(/\brankdir=LR;/,
+    wide ? "rankdir=LR; ranksep=0.3;" : "rankdir=TB; ranksep=0.35; nodesep=0.3;");
+  if (caption !== null && !wide) {
+    caption = caption.replace("left to right", direction);
+  }
   return { dot: dotShown, caption, legend };
+}
+
+// On a narrow screen an order of more than COLUMN_LENGTH vertices is laid out in two columns
+// side by side, each top to bottom, so that some 15 vertices fit a phone's screen at a readable
+// size: the invisible chain of the order cut in the middle, and the two halves ranked
+// together. Null for a shorter order.
+const COLUMN_LENGTH = 8;
+function inColumns(lines) {
+  const chain = /^\s*(\d+) -> (\d+) \[style=invis, weight=10\];$/;
+  const order = [];
+  for (const line of lines) {
+    const m = chain.exec(line);
+    if (m) {
+      if (!order.length) {
+        order.push(m[1]);
+      }
+      order.push(m[2]);
+    }
+  }
+  if (order.length <= COLUMN_LENGTH) {
+    return null;
+  }
+  const half = Math.ceil(order.length / 2);
+  const cut = order[half - 1] + " -> " + order[half] + " ";
+  const result = lines.filter((line) => !(chain.test(line) && line.trim().startsWith(cut)));
+  const closing = result.lastIndexOf("}");
+  const ranks = [];
+  for (let i = 0; half + i < order.length; i++) {
+    ranks.push("  { rank=same; " + order[i] + " -> " + order[half + i] +
+      " [style=invis]; }");
+  }
+  result.splice(closing, 0, ...ranks);
+  return result;
 }
 
 // The same drawing laid out without the printed order, for practice, where the order is what
@@ -410,10 +458,11 @@ function fitPicture() {
     main.classList.toggle("picture-wide");
   }
   const room = box.clientWidth;
-  let scale = Math.max(Math.min(1, room / natural), READABLE_SCALE);
+  const most = parseFloat(getComputedStyle(box).maxHeight);
+  const down = most > 0 ? most / naturalHeight : Infinity;
+  let scale = Math.max(Math.min(1, room / natural, down), READABLE_SCALE);
   if (picture.fit) {
-    const most = parseFloat(getComputedStyle(box).maxHeight);
-    scale = Math.min(1, room / natural, most > 0 ? most / naturalHeight : Infinity);
+    scale = Math.min(1, room / natural, down);
   }
   scale *= picture.zoom;
   svg.style.width = natural * scale + "px";
@@ -426,7 +475,15 @@ window.addEventListener("resize", () => {
   fitPicture();
   follow();
 });
-wideScreen.addEventListener("change", fitPicture);
+// Across the width where the order turns from left to right to top to bottom: laid out again.
+wideScreen.addEventListener("change", () => {
+  if (ordered) {
+    ordered.parts = splitDot(ordered.text);
+    const repaint = () => walk.state && walk.walkTo(walk.state.position);
+    drawOrdered(repaint, repaint);
+  }
+  fitPicture();
+});
 
 // A picture larger than its box: the hint says so, and the box can be reached by keyboard
 // (its arrow keys scroll it).
@@ -672,10 +729,12 @@ function placeLetters() {
     let place = null;
     for (const t of tries) {
       const p = path.getPointAtLength(length * t);
-      for (const dy of [-4, 16]) {  // above the line, else under it
-        const box = [p.x - 7, p.y + dy - 14, p.x + 7, p.y + dy + 2];
+      // above the line, else under it, else beside it (a line that runs down)
+      const aside = timesWidth / 2 + 9;
+      for (const [dx, dy] of [[0, -4], [0, 16], [aside, 5], [-aside, 5]]) {
+        const box = [p.x + dx - 7, p.y + dy - 14, p.x + dx + 7, p.y + dy + 2];
         if (!overlaps(box)) {
-          place = { x: p.x, y: p.y + dy, box };
+          place = { x: p.x + dx, y: p.y + dy, box };
           break;
         }
       }
@@ -780,10 +839,14 @@ function drawEntered(run, from) {
     }
   }
   dot += "}\n";
-  note(
-    "The graph as entered so far: " + count + " vertices, " + entries +
-      (entries === 1 ? " edge." : " edges."),
-  );
+  // Said once it is drawn; until then, what the picture (if any) shows instead.
+  const drawn = "The graph as entered so far: " + count + " vertices, " + entries +
+    (entries === 1 ? " edge." : " edges.");
+  note($("graph").querySelector("svg")
+    ? "Laying out the graph of the latest line (" + count + " vertices, " + entries +
+      (entries === 1 ? " edge" : " edges") + "): the picture still shows it before."
+    : "Laying out the graph as entered so far (" + count + " vertices, " + entries +
+      (entries === 1 ? " edge" : " edges") + ").");
   walk.clear();
   ordered = null;
   $("graph-caption").hidden = true;
@@ -791,12 +854,31 @@ function drawEntered(run, from) {
   // The view follows the edge of the pair typed last, as it follows the step of a walk.
   const last = session.typed.length ? session.typed[session.typed.length - 1].text : "";
   const pair = /^\s*(\d+)\s+(\d+)\s*$/.exec(last);
+  // (replaces: a layout under way of an earlier line isn't wanted any more, only the newest)
   draw(dot, () => {
+    note(drawn);
     const g = pair && picture.edges.get(Number(pair[1]) + "->" + Number(pair[2]));
     if (g) {
       follow(g);
     }
-  }, () => describe("The graph as entered so far"));
+    pictureInSight();
+  }, () => describe("The graph as entered so far"), null, true);
+}
+
+// On a narrow screen, while a line is typed: the page scrolled so that the picture, under the
+// line, shows too, the line and the pane's last rows staying in sight above it.
+const PANE_ROWS_KEPT = 120;  // px of the pane left in sight above the line
+function pictureInSight() {
+  const line = $("line");
+  if (wideScreen.matches || document.activeElement !== line) {
+    return;
+  }
+  const box = $("graph").getBoundingClientRect();
+  const form = $("line-form").getBoundingClientRect();
+  const by = Math.min(box.top - window.innerHeight / 2, form.top - PANE_ROWS_KEPT);
+  if (by > 0) {
+    window.scrollBy(0, by);
+  }
 }
 
 // The picture in words: its vertices and its edges, each edge with its class when it has one
@@ -866,7 +948,8 @@ async function showOrder(run) {
     settleIdle();
     return;
   }
-  ordered = { parts: splitDot(decoder.decode(dotBytes)), practising: null };
+  const dot = decoder.decode(dotBytes);
+  ordered = { text: dot, parts: splitDot(dot), practising: null };
   drawOrdered(() => walk.start(walks), () => walk.start(walks));
 }
 

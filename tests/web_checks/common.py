@@ -32,7 +32,8 @@ def start_browser(profile):
     if os.geteuid() == 0:
         options.add_argument("--no-sandbox")  # Chromium's sandbox refuses to run as root
     # Every request the page makes, to check that none leaves the page's own folder.
-    options.set_capability("goog:loggingPrefs", {"performance": "ALL"})
+    # and what the page writes to the console, to check that it reports no error.
+    options.set_capability("goog:loggingPrefs", {"performance": "ALL", "browser": "ALL"})
     driver = webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
     # Waiting for the page to be idle after a session typed in one go takes some seconds, more
     # on a slow machine.
@@ -83,14 +84,23 @@ class Page:
     def pane(self, without=(".typed", ".stderr")):
         """The pane's text without the given elements: by default what the program wrote to
         standard output."""
-        return self.js("""
-            const copy = document.getElementById('terminal').cloneNode(true);
-            for (const e of copy.querySelectorAll(arguments[0])) e.remove();
-            return copy.textContent;""", ",".join(without) if without else "none")
+        classes = [w.lstrip(".") for w in without]
+        return self.js("""if (toposortPage.paneText) return toposortPage.paneText(arguments[0]);
+            const copy = document.getElementById('terminal').cloneNode(true);  // an older page
+            for (const e of copy.querySelectorAll(arguments[1])) e.remove();
+            return copy.textContent;""", classes, ",".join(without) if without else "none")
+
+    def marked(self, cls):
+        return self.js("""if (toposortPage.paneMarked) return toposortPage.paneMarked(arguments[0]);
+            return Array.from(document.querySelectorAll('#terminal .' + arguments[0]),
+                              e => e.textContent);""", cls)
 
     def stderr(self):
-        return self.js("""return Array.from(document.querySelectorAll('#terminal .stderr'),
-                                            e => e.textContent).join('');""")
+        return "".join(self.marked("stderr"))
+
+    def typed(self):
+        """The lines echoed in the pane, as typed."""
+        return self.marked("typed")
 
     def type_line(self, text):
         self.element("line").send_keys(text + Keys.ENTER)
@@ -119,6 +129,10 @@ class Page:
         return self.js("""
             const g = document.querySelector('#graph svg .walk-current');
             return g ? g.querySelector('title').textContent : null;""")
+
+    def console_errors(self):
+        """The errors the page wrote to the console since the last call."""
+        return [e["message"] for e in self.driver.get_log("browser") if e["level"] == "SEVERE"]
 
     def requests(self):
         """The address of every request the page made since the last call."""
@@ -157,8 +171,13 @@ def axe_violations(page, source):
         page.js(source)
     return page.driver.execute_async_script("""
         const done = arguments[arguments.length - 1];
-        axe.run(document).then(r => done(r.violations.map(v => [v.id, v.impact,
-            v.nodes.length, v.nodes.slice(0, 3).map(n => n.target.join(' '))])),
+        // WCAG 2.2 AA's rules (target-size among them) and axe-core's best practices; the
+        // style sheets not fetched again by axe-core (from file:// that is refused, an error in
+        // the console that would not be the page's).
+        const tags = ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', 'wcag22aa', 'best-practice'];
+        axe.run(document, {runOnly: {type: 'tag', values: tags}, preload: false}).then(r => done(
+            r.violations.map(v => [v.id, v.impact, v.nodes.length,
+                                   v.nodes.slice(0, 3).map(n => n.target.join(' '))])),
             e => done([['axe failed', String(e)]]));""")
 
 

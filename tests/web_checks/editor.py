@@ -22,8 +22,7 @@ def whole_pane(page):
 
 
 def typed_lines(page):
-    return page.js("""return Array.from(document.querySelectorAll('#terminal .typed'),
-                                         e => e.textContent);""")
+    return page.typed()
 
 
 def typed_pane(page, lines):
@@ -300,9 +299,9 @@ def names_checks(page, checks):
         .textContent, g.querySelector('text.vertex-name')?.textContent ?? null]));""")
     page.js("toposortPage.walkTo(1);")
     line = page.js("return document.getElementById('walk-line').textContent;")
-    checks.check(len(shown) == int(want[0]) and shown.get("3") == "3: Data structures" and
-                 shown.get("9") == "9: Final project" and line.endswith("(0: Programming 1)"),
-                 "course prerequisites: each vertex named beside its id in the picture (3 %r), "
+    checks.check(len(shown) == int(want[0]) and shown.get("3") == "Data structures" and
+                 shown.get("9") == "Final project" and line.endswith("(0: Programming 1)"),
+                 "course prerequisites: each vertex named under its id in the picture (3 %r), "
                  "and in the step-through's line: %r" % (shown.get("3"), line), repr(shown))
 
     # Names typed in the editor, one with markup's characters and one too long.
@@ -333,7 +332,7 @@ def names_checks(page, checks):
     page.js("toposortPage.walkTo(toposortPage.walkSteps().findIndex("
             "s => /^enter 4 /.test(s)) + 1);")
     drawn_name, injected, line = picture_names()
-    checks.check(drawn_name == "4: " + NASTY and NASTY in in_editor and injected == 0 and
+    checks.check(drawn_name == NASTY and NASTY in in_editor and injected == 0 and
                  line.endswith("(4: %s)" % NASTY),
                  "a name with <, &, quotes shown as text in the editor, the picture and the "
                  "step-through (%r), no element made of it" % line,
@@ -356,7 +355,7 @@ def names_checks(page, checks):
     three = page.js("""return Array.from(document.querySelectorAll('#graph svg g.node'))
         .find(g => g.querySelector('title').textContent === '5')
         .querySelector('text.vertex-name').textContent;""")
-    checks.check(again == "4: " + NASTY and three == "5: " + "A" * 30 and injected == 0 and
+    checks.check(again == NASTY and three == "A" * 30 and injected == 0 and
                  whole_pane(page) == pane,
                  "the names in the link (%d characters): opened afresh, the same pane and the "
                  "names in the picture" % (len(link) - link.index("#") - 1),

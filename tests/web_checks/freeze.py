@@ -1,6 +1,7 @@
 """The page while a large picture is laid out: a line typed is answered."""
 
 import random
+import subprocess
 import time
 
 from web_checks.common import Keys
@@ -33,7 +34,7 @@ def freeze_checks(page, checks):
         document.getElementById('line').dispatchEvent(new ClipboardEvent('paste',
             {clipboardData: data, bubbles: true, cancelable: true}));""",
             random_pairs_session(200, 600, 1, end=False))
-    page.wait_for("document.getElementById('terminal').textContent"
+    page.wait_for("toposortPage.paneText()"
                   ".split('Adjacencies: All Vertices').length - 1 === 600", timeout=60)
     page.js("beats.worst = 0; beats.last = performance.now();")
     hooked = page.js("return typeof toposortPage.layingOut === 'function';")
@@ -84,3 +85,101 @@ def freeze_checks(page, checks):
                      note, len(steps or [])),
                  "walk lines %r, Kahn's %r, drawn %r" % (lines, kahn, drawn))
     page.js("toposortPage.setLayoutBudget(15000);")
+
+
+def big_output_checks(page, checks, native):
+    """A link whose session writes some hundred megabytes (a count of 3,000,000 and one pair):
+    replayed at about the program's own speed, the pane drawing only what is in sight wherever
+    it is scrolled, the whole of it still copied; and the first prompt after a count of
+    10,000,000 typed within a second."""
+    count = 3000000
+    lines = "%d\n0 1\n-1 -1\n" % count
+    page.open()
+    alone = page.driver.execute_async_script(
+        "toposortPage.runAlone(arguments[0]).then(arguments[arguments.length - 1]);",
+        list(lines.encode()))
+    started = time.monotonic()
+    page.driver.get(page.url + "#in=%d.0_1.-1_-1.&end" % count)
+    page.wait_for("window.toposortPage && document.getElementById('terminal').dataset.state"
+                  " === 'ended'", timeout=300)
+    page.idle()
+    replay = (time.monotonic() - started) * 1000
+    expected = subprocess.run([native], input=lines.encode(), stdout=subprocess.PIPE,
+                              check=True).stdout.decode() if native else None
+    whole = page.pane()
+    drawn_end = page.js("return document.getElementById('terminal').textContent.length;")
+    page.js("const t = document.getElementById('terminal'); t.scrollTop = t.scrollHeight / 2;")
+    page.js("return new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r)));")
+    middle = page.js("return document.getElementById('terminal').textContent;")
+    at = whole.find(middle[-2000:]) if middle else -1
+    checks.check(whole == expected and drawn_end < 300000 and 0.2 < at / len(whole) < 0.8
+                 and replay < 4 * alone + 3000,
+                 "a link of %d vertices: replayed in %.0f ms (the program alone: %.0f ms), %d "
+                 "characters in the pane, %d of them drawn at its end; scrolled to its middle, "
+                 "what is drawn is the text there (at %.2f of it)"
+                 % (count, replay, alone, len(whole), drawn_end,
+                    at / len(whole) if whole else -1),
+                 "" if whole == expected else "the pane is not the native program's output "
+                 "(%d characters, not %d)" % (len(whole), len(expected or "")))
+    copied = page.driver.execute_async_script("""
+        const done = arguments[arguments.length - 1];
+        navigator.clipboard.writeText = text => { done(text.length); return Promise.resolve(); };
+        const button = document.getElementById('copy-pane');
+        if (!button) done(null); else button.click();""")
+    typed = len("".join(page.typed()))
+    checks.check(copied == len(whole) + typed,
+                 "Copy the pane copies all of it: %r characters" % copied)
+    page.open()
+    page.type_line("10000000")
+    answer = page.js("return toposortPage.timings.answers.slice(-1)[0];")
+    prompt = "Enter 2 vertex IDs" in page.pane()
+    checks.check(prompt and answer < 1000, "a count of 10,000,000 typed: the first prompt "
+                 "after it in %.0f ms" % answer)
+
+
+ENTRY_PICTURE = """
+    const svg = document.querySelector('#graph svg');
+    return [document.getElementById('graph-note').textContent,
+            svg ? svg.querySelectorAll('g.node').length : 0,
+            svg ? Array.from(svg.querySelectorAll('g.edge title'), t => t.textContent) : [],
+            toposortPage.layingOut(), toposortPage.timings.draws.length];"""
+
+
+def entry_picture_checks(page, checks):
+    """A session of 300 vertices pasted on a fresh page, then two lines typed while its picture
+    is laid out: what the note says of the picture is true at each moment (laid out, given up
+    with its word, or older than the latest line with a word), and only the newest line's
+    picture is laid out after them."""
+    page.open()
+    untrue = []
+
+    def look(what):
+        note, nodes, edges, busy, draws = page.js(ENTRY_PICTURE)
+        if note.startswith("The graph as entered so far") and nodes != 300:
+            untrue.append("%s: %r with %d vertices drawn" % (what, note, nodes))
+        if note.startswith("The graph is drawn here once"):
+            untrue.append("%s: %r" % (what, note))
+        return note, edges, busy, draws
+
+    page.js("""const data = new DataTransfer();
+        data.setData('text/plain', arguments[0]);
+        document.getElementById('line').dispatchEvent(new ClipboardEvent('paste',
+            {clipboardData: data, bubbles: true, cancelable: true}));""",
+            random_pairs_session(300, 600, 2, end=False))
+    page.wait_for("(toposortPage.paneText ? toposortPage.paneText() : document.getElementById("
+                  "'terminal').textContent).split('Adjacencies: All Vertices').length - 1 === 600",
+                  timeout=60)
+    page.wait_for("toposortPage.layingOut()", timeout=20)
+    look("while the pasted session is laid out")
+    _, _, _, draws = look("then")
+    for line in ("1 2", "2 3"):
+        page.element("line").send_keys(line + Keys.ENTER)
+        time.sleep(0.2)
+        look("after %r" % line)
+    page.idle()
+    note, edges, _, after = look("at the end")
+    drawn_last = "2->3" in edges or "too big" in note
+    checks.check(not untrue and drawn_last and after - draws <= 1,
+                 "300 vertices pasted, two lines typed during its layout: the note true at each "
+                 "moment (%r at the end), %d picture laid out after them, the newest"
+                 % (note[:60], after - draws), "; ".join(untrue))

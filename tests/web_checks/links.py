@@ -23,8 +23,7 @@ def example_checks(page, checks, native):
                 "document.getElementById('example').dispatchEvent(new Event('change'));", index)
         page.element("example-type").click()
         page.idle()
-        typed = page.js("""return Array.from(document.querySelectorAll('#terminal .typed'),
-                                             e => e.textContent);""")
+        typed = page.typed()
         data = "".join(l + "\n" for l in lines).encode()
         name = page.js("return document.getElementById('example').selectedOptions[0].text;")
         if not native:
@@ -131,8 +130,7 @@ def pointer_checks(page, checks):
             "[*[local-name()='title']='%s']" % name)
 
     def typed():
-        return page.js("""return Array.from(document.querySelectorAll('#terminal .typed'),
-                                             e => e.textContent);""")
+        return page.typed()
 
     vertex("0").click()
     marked = page.js("return Array.from(document.querySelectorAll('#graph g.node.chosen'), "

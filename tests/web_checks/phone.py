@@ -3,7 +3,7 @@
 import os
 import time
 
-from web_checks.common import learn_example, random_graph, session
+from web_checks.common import Keys, learn_example, random_graph, session
 from web_checks.layout import TEXT_SIZES, box_of
 
 
@@ -90,4 +90,60 @@ def phone_checks(page, checks, shots=None):
     fits = page.js("""const b = document.getElementById('graph');
         return [b.scrollWidth <= b.clientWidth + 1, b.scrollHeight <= b.clientHeight + 1];""")
     checks.check(all(fits), "390 px: Fit fits the 30-vertex picture in its box", repr(fits))
+    page.viewport(1280, 800)
+
+
+def editor_input_checks(page, checks):
+    """The editor takes the keys it announces once opened by keyboard; at a phone's width a
+    one-finger swipe on its ground scrolls the page, one that starts on a vertex doesn't."""
+    page.viewport(1280, 800)
+    page.open()
+    toggle = page.element("edit-toggle")
+    page.js("arguments[0].focus();", toggle)
+    toggle.send_keys(Keys.ENTER)
+    page.driver.switch_to.active_element.send_keys("n")
+    added = len(page.js("return toposortPage.drawn().vertices;"))
+    status = page.js("return document.getElementById('editor-status').textContent;")
+    checks.check(added == 1, "Enter on 'Draw the graph', then N as its status says: a vertex "
+                 "added (%d)" % added, "status: %r" % status)
+    page.viewport(390, 844)
+    page.open()
+    page.element("edit-toggle").click()
+    for _ in range(2):
+        page.js("document.getElementById('editor-add').click();")
+    page.idle()
+    page.driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled",
+                                {"enabled": True, "maxTouchPoints": 1})
+
+    def swipe(x, y):
+        page.js("window.scrollTo(0, document.getElementById('editor-canvas')"
+                ".getBoundingClientRect().top + scrollY - 200);")
+        before = page.js("return scrollY;")
+        touch = lambda kind, points: page.driver.execute_cdp_cmd(  # noqa: E731
+            "Input.dispatchTouchEvent", {"type": kind, "touchPoints": points})
+        touch("touchStart", [{"x": x, "y": y}])
+        for k in range(1, 11):
+            touch("touchMove", [{"x": x, "y": y - 15 * k}])
+        touch("touchEnd", [])
+        # Until the page stands still: a touch while it still scrolls can't stop the scroll.
+        moved, last = None, None
+        while moved != last or last is None:
+            last = moved
+            time.sleep(0.3)
+            moved = page.js("return scrollY;")
+        return moved - before
+
+    page.js("window.scrollTo(0, document.getElementById('editor-canvas')"
+            ".getBoundingClientRect().top + scrollY - 200);")
+    ground = page.js("""const r = document.getElementById('editor-canvas').getBoundingClientRect();
+        return [r.right - 10, r.bottom - 10];""")
+    vertex = page.js("""const r = document.querySelector('#editor-svg .editor-vertex')
+        .getBoundingClientRect(); return [(r.left + r.right) / 2, (r.top + r.bottom) / 2];""")
+    on_vertex = swipe(*vertex)
+    on_ground = swipe(*ground)
+    page.driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": False})
+    checks.check(on_ground > 50 and on_vertex < 5,
+                 "390 px: a one-finger swipe on the editor's ground scrolls the page (%.0f px), "
+                 "one that starts on a vertex doesn't (%.0f px)" % (on_ground, on_vertex))
+    page.element("edit-toggle").click()
     page.viewport(1280, 800)

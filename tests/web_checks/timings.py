@@ -23,7 +23,7 @@ def answer_timings(page, vertices=1000, measured=5):
         page.type_line(text)
     page.wait_for("toposortPage.timings.answers.length === %d" % measured)
     answers = page.js("return toposortPage.timings.answers;")
-    listings = page.js("""return document.getElementById('terminal').textContent
+    listings = page.js("""return toposortPage.paneText()
                               .split('Adjacencies: All Vertices').length - 1;""")
     if listings != len(pairs):
         raise AssertionError("%d listings for %d pairs typed" % (listings, len(pairs)))
@@ -61,7 +61,7 @@ def paste_timings(page, vertices=300, lines=500):
     elapsed = paste(page, text)
     changes = page.js("return changes;")
     changes["drawn"] = page.js("return toposortPage.timings.draws.slice(-1)[0];")
-    listings = page.js("""return document.getElementById('terminal').textContent
+    listings = page.js("""return toposortPage.paneText()
                               .split('Adjacencies: All Vertices').length - 1;""")
     if listings != lines - 1 or page.state() != "waiting":
         raise AssertionError("%d listings for %d pairs pasted" % (listings, lines - 1))
