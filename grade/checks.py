@@ -60,7 +60,7 @@ def _group_values(problems, option, words, groups, parse):
         if not equals or not group:
             problems.append("%s: %r is not GROUP=VALUE" % (option, word))
             continue
-        if group not in groups:
+        if groups is not None and group not in groups:
             problems.append("%s: no group %s; the groups are %s" % (option, group,
                                                                    ", ".join(groups)))
             continue
@@ -87,6 +87,8 @@ def writable(option, path):
 
 
 def check(args, groups):
+    """groups None: a file of cases could not be read, so the groups named are not checked (a
+    group of that file would be reported missing as a second fault of the one)."""
     problems = []
     args.generate = _integer(problems, "--generate", args.generate, 1, MOST_GENERATED)
     if args.timeout is not None:
@@ -109,11 +111,12 @@ def check(args, groups):
             if not any(names) or not all(names):
                 problems.append("--only: %r names no group, or an empty one" % value)
                 continue
-            unknown = [g for g in names if g not in groups]
+            unknown = [g for g in names if groups is not None and g not in groups]
             if unknown:
                 problems.append("--only: no group %s; the groups are %s"
                                 % (", ".join(unknown), ", ".join(groups)))
-            args.groups += [g for g in names if g in groups and g not in args.groups]
+            args.groups += [g for g in names if (groups is None or g in groups)
+                            and g not in args.groups]
 
     args.points = _group_values(problems, "--points", args.points, groups,
                                 lambda word: _number(problems, "--points", word, 0.0,

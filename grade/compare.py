@@ -27,6 +27,28 @@ def visible(data):
     return transcript_table.escape_line(data).replace(" ", "\u00b7")
 
 
+# Besides the control characters: the line and paragraph separators, and the marks that turn
+# the direction of the text, which make a line read otherwise than its bytes.
+_ODD_CHARACTERS = {0x2028, 0x2029, 0x200e, 0x200f, 0x061c} | set(range(0x202a, 0x202f)) | set(
+    range(0x2066, 0x206a))
+
+
+def shown_text(text):
+    """Text that a student controls (a folder's name, a compiler's error, a line of standard
+    error) made safe for a terminal, a spreadsheet and a web page: every control character
+    escaped as the table escapes bytes, so a name holds no newline and no terminal sequence."""
+    out = []
+    for ch in text:
+        code = ord(ch)
+        if code < 0x20 or 0x7f <= code < 0xa0:
+            out.append({"\r": "\\r", "\t": "\\t", "\0": "\\0"}.get(ch, "\\x%02x" % code))
+        elif code in _ODD_CHARACTERS:
+            out.append("\\u%04x" % code)
+        else:
+            out.append(ch)
+    return "".join(out)
+
+
 # How much of a long line is shown before and after the point where the outputs part.
 CONTEXT = 70
 

@@ -13,6 +13,11 @@ import stat
 import tempfile
 import zipfile
 
+from compare import shown_text
+
+# What a spreadsheet takes for the start of a formula (OWASP's rule for CSV injection).
+FORMULA_STARTS = ("=", "+", "-", "@", "\t", "\r")
+
 
 def write_whole(path, data, mode=0o644):
     folder = os.path.dirname(os.path.abspath(path))
@@ -34,25 +39,56 @@ def write_whole(path, data, mode=0o644):
         raise
 
 
+# Points are counted in ten-thousandths, whole numbers, so that the points of a group's cases
+# add up to the group's exactly and each case's are exact to four places.
+UNIT = 10000
+
+
 def weights(cases, points):
-    """{case name: its points}: a group given points shares them equally among its cases, any
+    """{case name: its points, in UNITs}: a group given points shares them among its cases, as
+    equally as ten-thousandths allow (the first cases one more where they don't divide), any
     other case is worth 1."""
-    counts = {}
+    counts, given = {}, {}
     for case in cases:
         counts[case.group] = counts.get(case.group, 0) + 1
-    return {case.name: (points[case.group] / counts[case.group] if case.group in points else 1.0)
-            for case in cases}
+    found = {}
+    for case in cases:
+        if case.group in points:
+            share, left = divmod(round(points[case.group] * UNIT), counts[case.group])
+            number = given[case.group] = given.get(case.group, 0) + 1
+            found[case.name] = share + (number <= left)
+        else:
+            found[case.name] = UNIT
+    return found
 
 
 def score(program, weight):
-    """(points earned, points possible) of a graded program."""
+    """(points earned, points possible) of a graded program, in UNITs."""
     earned = sum(weight[r.case.name] for r in program.results if r.passed)
     return earned, sum(weight[r.case.name] for r in program.results)
 
 
+def points(units):
+    """Points as a person writes them, from UNITs: 2, 2.5, 0.3333."""
+    whole, part = divmod(units, UNIT)
+    return whole if not part else float("%d.%04d" % (whole, part))
+
+
 def _points(value):
-    """Points as a person writes them: 2, 2.5, 0.3333."""
+    """Points given as a number: 2, 2.5, 0.3333."""
     return float("%.4f" % value) if value != int(value) else int(value)
+
+
+def _cell(text):
+    """A cell of text that a spreadsheet shows as the text: escaped, and after a ' where it would
+    begin a formula."""
+    shown = shown_text(text)
+    return "'" + shown if text.startswith(FORMULA_STARTS) or shown.startswith(FORMULA_STARTS) \
+        else shown
+
+
+def _lines_shown(text):
+    return "\n".join(shown_text(line) for line in text.split("\n"))
 
 
 def csv_table(programs, total, weight):
@@ -66,9 +102,9 @@ def csv_table(programs, total, weight):
         if p.problem:
             first = p.problem[0]
         earned, possible = score(p, weight)
-        table.writerow([p.name, passed, total - passed,
-                        "%.1f" % (100.0 * earned / possible if possible else 0), first,
-                        _points(earned), _points(possible)])
+        table.writerow([_cell(p.name), passed, total - passed,
+                        "%.1f" % (100.0 * earned / possible if possible else 0), _cell(first),
+                        points(earned), points(possible)])
     return out.getvalue().encode("utf-8")
 
 
@@ -79,22 +115,24 @@ def results_json(program, header, seconds, weight, visibility, test_output):
     possible = sum(weight[r.case.name] for r in program.results)
     if program.problem:
         tests = [{"name": "build" if program.problem[0].startswith("the build") else "program",
-                  "score": 0, "max_score": _points(possible), "status": "failed",
-                  "output": "\n".join(program.problem), "visibility": "visible"}]
+                  "score": 0, "max_score": points(possible), "status": "failed",
+                  "output": _lines_shown("\n".join(program.problem)),
+                  "visibility": "visible"}]
     else:
         tests = []
         for r in program.results:
             worth = weight[r.case.name]
-            tests.append({"name": "%s (%s)" % (r.case.name, r.case.group),
-                          "score": _points(worth if r.passed else 0), "max_score": _points(worth),
+            tests.append({"name": shown_text("%s (%s)" % (r.case.name, r.case.group)),
+                          "score": points(worth if r.passed else 0),
+                          "max_score": points(worth),
                           "status": "passed" if r.passed else "failed",
-                          "output": "passed" if r.passed else test_output(r),
+                          "output": "passed" if r.passed else _lines_shown(test_output(r)),
                           "visibility": visibility(r.case)})
     if program.problem:
         header = header + "\n" + "\n".join(program.problem)
     earned = sum(weight[r.case.name] for r in program.results if r.passed)
-    results = {"score": _points(earned), "execution_time": round(seconds, 3),
-               "output": header, "output_format": "text", "test_output_format": "text",
+    results = {"score": points(earned), "execution_time": round(seconds, 3),
+               "output": _lines_shown(header), "output_format": "text", "test_output_format": "text",
                "tests": tests}
     return (json.dumps(results, indent=2, ensure_ascii=False) + "\n").encode("utf-8")
 

@@ -24,12 +24,14 @@ of the stand-ins, named after their faults. PART is one of
 
 import argparse
 import csv
+import decimal
 import json
 import os
 import re
 import shutil
 import signal
 import socket
+import stat
 import subprocess
 import sys
 import tempfile
@@ -104,11 +106,11 @@ class Kit:
             os.symlink(self.student(fault), os.path.join(top, fault, "toposort"))
         return [os.path.join(top, fault) for fault in faults]
 
-    def run(self, *args):
+    def run(self, *args, cwd=None):
         start = time.monotonic()
         done = subprocess.run([sys.executable, self.path, "--jobs", str(self.jobs)] + list(args),
                               stdin=subprocess.DEVNULL, capture_output=True, timeout=600,
-                              env=self.env())
+                              env=self.env(), cwd=cwd)
         return (done.returncode, done.stdout.decode("utf-8"), done.stderr.decode("utf-8"),
                 time.monotonic() - start)
 
@@ -254,22 +256,30 @@ def check_differences(kit):
 
 
 def part_shrink(kit):
-    status, out, err, seconds = kit.run("--only", "generated", "--generate", "40",
-                                        kit.student("descending_roots"))
-    report = parse_report(out)["descending_roots"]
-    shrunk = []
-    for case, group, head, lines in report["fails"]:
-        m = [re.match(r"input \(shrunk (from (\d+) pairs to |to smaller numbers, )(\d+)"
-                      r"( pairs)?\):", line) for line in lines]
-        m = [x for x in m if x]
-        check(m, "%s: the wrong order's generated session is shown shrunk: %s" % (case, lines))
-        if m:
-            shrunk.append((int(m[0].group(2) or m[0].group(3)), int(m[0].group(3))))
-    print("wrong order: %d failing sessions shrunk in %.1f s, pairs before and after: %s"
-          % (len(shrunk), seconds, shrunk))
-    check(report["fails"] and all(after <= 3 for _, after in shrunk),
-          "the wrong order shrinks to at most 3 pairs: %s" % shrunk)
-    check(any(before >= 5 for before, _ in shrunk), "some shrunk sessions had 5 pairs or more")
+    # By default the first three failing sessions are shrunk, the rest shown as they are;
+    # --shrink-all shrinks them all.
+    for how in ([], ["--shrink-all"]):
+        status, out, err, seconds = kit.run("--only", "generated", "--generate", "40", *how,
+                                            kit.student("descending_roots"))
+        report = parse_report(out)["descending_roots"]
+        shrunk = []
+        for case, group, head, lines in report["fails"]:
+            m = [re.match(r"input \(shrunk (from (\d+) pairs to |to smaller numbers, )(\d+)"
+                          r"( pairs)?\):", line) for line in lines]
+            m = [x for x in m if x]
+            if m:
+                shrunk.append((int(m[0].group(2) or m[0].group(3)), int(m[0].group(3))))
+            else:
+                check("input:" in lines, "%s: the session shown as it is: %s" % (case, lines))
+        print("wrong order%s: %d of %d failing sessions shrunk in %.1f s, pairs before and "
+              "after: %s" % (" ".join([""] + how), len(shrunk), len(report["fails"]), seconds,
+                             shrunk))
+        check(len(shrunk) == (len(report["fails"]) if how else 3) and len(report["fails"]) > 5,
+              "%s: %d of %d failing sessions shrunk" % (how, len(shrunk), len(report["fails"])))
+        check(all(after <= 3 for _, after in shrunk),
+              "the wrong order shrinks to at most 3 pairs: %s" % shrunk)
+        check(any(before >= 5 for before, _ in shrunk) or not how,
+              "some shrunk sessions had 5 pairs or more")
 
 
 def hung(report):
@@ -331,6 +341,69 @@ OWN_CASES = """# A teacher's own cases: the reference gives their output.
 1
 -1 -1
 """
+
+
+# Folders named as a student who tries names them, each with what its program does.
+CONTROLS = re.compile("[\x00-\x09\x0b-\x1f\x7f-\x9f\u2028\u2029\u202a-\u202e]")
+HOSTILE_NAMES = {
+    "esc\x1b]0;pwned\x07": 'printf "RecursionError: \\033]0;pwned\\007\\n" >&2; exit 1',
+    "zed\nFAIL walkthrough: plagiarism detected": None,
+    '=HYPERLINK("https:evil.example","click")': "exit 3",
+    "+cmd|": None, "@SUM(1+1)": None, "-rf": None, "\tlead": None, "-2+3": "exit 3",
+    "fake": 'printf "bwrap: execvp \\033[2J\\n" >&2; exit 1',
+}
+
+
+def part_names(kit):
+    """What students control reaches the report, the CSV and results.json escaped: folder
+    names, standard error, a #! line, a build's errors; one line per student; no formulas."""
+    top = tempfile.mkdtemp(dir=kit.folder)
+    for name, body in HOSTILE_NAMES.items():
+        os.mkdir(os.path.join(top, name))
+        shutil.copy(kit.student("none"), os.path.join(top, name))
+        script(os.path.join(top, name), "#!/bin/sh\n%s\n" % body if body else
+               '#!/bin/sh\nexec "$(dirname "$0")/none"\n')
+    script(os.path.join(top, "bang"), "#!/nonexistent/\x1b]0;pwned\x07\n")
+    names = sorted(os.listdir(top))
+    table = os.path.join(kit.folder, "names.csv")
+    # As a glob of the class's folders hands them over: relative, a name starting with '-' too.
+    status, out, err, _ = kit.run("--only", "walkthrough", "--csv", table,
+                                  *[n + "/" for n in names], cwd=top)
+    heads = [line for line in out.split("\n") if re.match(r"^\S.*: \d+ of \d+ passed$", line)]
+    check(status == 1 and not err and len(heads) == len(names)
+          and not CONTROLS.search(out), "every student one line, nothing raw: %d of %d, %r%s"
+          % (len(heads), len(names), out, err))
+    check("  cannot be started: bwrap: execvp \\x1b[2J" in out.split("\n")
+          and "    crashed: RecursionError: \\x1b]0;pwned\\x07" in out.split("\n")
+          and any(line.startswith("  cannot be started: its interpreter /nonexistent/\\x1b]0;")
+                  for line in out.split("\n")), "the students' lines escaped: %s" % out)
+    if not os.path.exists(table):
+        check(False, "the CSV written")
+        return
+    with open(table, newline="", encoding="utf-8") as f:
+        text = f.read()
+    rows = {r["program"]: r for r in csv.DictReader(text.splitlines())}
+    check(not CONTROLS.search(text.replace("\r\n", "")) and len(rows) == len(names),
+          "the CSV's cells escaped: %r" % text)
+    for name in names:
+        shown = name.replace("\n", "\\x0a").replace("\t", "\\t").replace("\x1b", "\\x1b")
+        shown = shown.replace("\x07", "\\x07")
+        formula = name[0] in "=+-@\t\r"
+        check(rows.get(("'" if formula else "") + shown) is not None,
+              "the CSV shows %r as text: %s" % (name, sorted(rows)))
+    check(all(not r["first failing case"].startswith(("=", "+", "-", "@")) for r in rows.values()),
+          "no cell starts a formula: %s" % rows)
+    # A build's errors, in the report and in results.json.
+    results = os.path.join(kit.folder, "names.json")
+    status, out, err, _ = kit.run("--only", "walkthrough", "--gradescope", results, "--build",
+                                  'printf "main.cpp:1: error: \\033]0;pwned\\007\\n"; exit 1',
+                                  "--", "-rf", cwd=top)
+    with open(results, encoding="utf-8") as f:
+        data = json.load(f)
+    told = [data["output"]] + [t["output"] for t in data["tests"]]
+    check(status == 1 and "error: \\x1b]0;pwned\\x07" in out and not CONTROLS.search(out)
+          and all("error: \\x1b]0;pwned\\x07" in t and not CONTROLS.search(t.replace("\n", ""))
+                  for t in told), "the build's error escaped: %r %r" % (out, told))
 
 
 def part_outputs(kit):
@@ -462,6 +535,7 @@ def part_outputs(kit):
                        (["--generate", "0", kit.reference], "--generate: 0 is not from 1"),
                        (["--details", "-1", kit.reference], "--details: -1 is less than 0"),
                        (["--jobs", "x", kit.reference], "--jobs: 'x' is not a whole number"),
+                       (["--jobs", "0", kit.reference], "--jobs: 0 is not from 1 to 1024"),
                        (["--seed", "", kit.reference], "--seed: the seed is empty"),
                        (["--only", "", kit.reference], "--only: '' names no group"),
                        (["--only", "order,,limits", kit.reference], "names no group, or an em"),
@@ -482,8 +556,10 @@ def part_outputs(kit):
                        (["--cases", wrong, kit.reference], "does not give the output and "
                         "status of case lone")]:
         status, out, err, _ = kit.run(*args)
-        check(status == 2 and says in err and not out,
+        check(status == 2 and says in err and not out and "Traceback" not in err,
               "%s: status %d, %r" % (args, status, err[-300:]))
+    check_messages(kit)
+    check_points_and_modes(kit)
     # --sandbox bwrap where there is no bubblewrap: refused with the rest, before anything runs.
     done = subprocess.run([sys.executable, kit.path, "--sandbox", "bwrap", "--timeout", "nan",
                            kit.reference], capture_output=True, text=True,
@@ -492,6 +568,80 @@ def part_outputs(kit):
           "toposort-grade: --timeout: 'nan' is not a finite number",
           "toposort-grade: --sandbox bwrap: bubblewrap is not installed (apt-get install "
           "bubblewrap)"], "--sandbox bwrap without bubblewrap: %r" % done.stderr)
+
+
+# Faults of a teacher's cases file, each after a first good case, and what the kit says: the
+# file, the line and the case, one message.
+CASES_FAULTS = [
+    ("=== c2: a case\n--- \n", ":7: case c2: a section's line names no section"),
+    ("=== c2: a case\n--- input\n1\\q\n", ":8: case c2: unknown escape \\q"),
+    ("=== c2: a case\n--- input\n\\ No newline at end of file\n",
+     ":8: case c2: '\\\\ No newline at end of file' takes back a newline, and there is none"),
+    ("=== c2: a case\n--- sideways\n", ":7: case c2: unknown section '--- sideways'"),
+    ("=== c2: a case\n--- status x\n", ":7: case c2: the status 'x' is not a number"),
+    ("=== : a case\n--- input\n1\n", ":6: a case without a name"),
+    ("=== c2\n--- input\n1\n", ":6: case c2 has no why"),
+    ("=== c2: a case\n--- group mine\n", ":6: case c2 has no --- input"),
+    ("=== c2: a case\n--- input\n1\n--- output\nx\n", ":6: case c2 has an output without --- status"),
+    ("=== c2: a case\n--- input\n1\n--- status 0\n", ":6: case c2 has a status without --- output"),
+    ("=== c1: again\n--- input\n1\n", ":6: case c1 twice"),
+]
+
+
+def check_messages(kit):
+    own = os.path.join(kit.folder, "faulty.txt")
+    for text, says in CASES_FAULTS:
+        with open(own, "w") as f:
+            f.write("=== c1: why\n--- group mine\n--- input\n1\n-1 -1\n" + text)
+        status, out, err, _ = kit.run("--cases", own, "--only", "mine,own", kit.reference)
+        check(status == 2 and err.split("\n")[:2] == [
+              "toposort-grade: --cases: %s%s" % (own, err.split(own, 1)[-1].split("\n")[0]),
+              "Try 'toposort-grade --help' for the options."] and own + says in err,
+              "a cases file with %r: %r, status %d" % (text, err, status))
+    # An output beyond the output limit names the case and the option; the header names the
+    # teacher's cases as theirs.
+    with open(own, "w") as f:
+        f.write("=== big: why\n--- group mine\n--- input\n3000\n%s-1 -1\n"
+                % "".join("%d %d\n" % (i, i + 1) for i in range(2999)))
+    status, out, err, _ = kit.run("--cases", own, "--only", "mine", kit.reference)
+    check(status == 2 and "on case big:" in err and "--output-limit" in err and len(err) < 300,
+          "the output limit passed: %r" % err)
+    with open(own, "w") as f:
+        f.write(OWN_CASES)
+    status, out, err, _ = kit.run("--cases", own, "--only", "mine,walkthrough", kit.reference)
+    check(status == 0 and out.split("\n")[1].startswith(
+          "cases: 1 of the table (walkthrough), 2 of your own (mine); "),
+          "the header counts the teacher's cases apart: %r" % out.split("\n")[1])
+
+
+def check_points_and_modes(kit):
+    """Points shared by cases add up to the group's exactly, to four places; the files are
+    written as the umask says, for others to read."""
+    own = os.path.join(kit.folder, "three.txt")
+    with open(own, "w") as f:
+        f.write("".join("=== t%d: why\n--- group three\n--- input\n%d\n-1 -1\n" % (n, n)
+                        for n in range(1, 4)))
+    results = os.path.join(kit.folder, "three.json")
+    table = os.path.join(kit.folder, "three.csv")
+    status, out, err, _ = kit.run("--cases", own, "--only", "three,walkthrough", "--points",
+                                  "three=1", "--points", "walkthrough=97", "--gradescope", results,
+                                  "--csv", table, kit.reference)
+    with open(results) as f:
+        data = json.load(f)
+    shares = sorted(decimal.Decimal(str(t["max_score"])) for t in data["tests"])
+    check(status == 0 and [str(s) for s in shares] == ["0.3333", "0.3333", "0.3334", "97"]
+          and sum(shares) == decimal.Decimal(str(data["score"])) == 98
+          and sum(decimal.Decimal(str(t["score"])) for t in data["tests"]) == 98,
+          "the points agree to four places: score %s, tests %s" % (data["score"], shares))
+    deb = os.path.join(kit.folder, "stand-in.deb")
+    with open(deb, "w") as f:
+        f.write("not a package: only its bytes are put in the zip\n")
+    package = os.path.join(kit.folder, "modes.zip")
+    status, out, err, _ = kit.run("--gradescope-autograder", package, "--deb", deb)
+    modes = {os.path.basename(p): stat.S_IMODE(os.stat(p).st_mode) if os.path.exists(p) else None
+             for p in (results, table, package)}
+    check(set(modes.values()) == {0o644}, "written -rw-r--r-- under umask 022: %s"
+          % {n: m and oct(m) for n, m in modes.items()})
 
 
 # Stands in for apt-get where the system is read-only: the .deb unpacked into /usr/local
@@ -793,13 +943,17 @@ def part_deep(kit):
     for name in ("iterative.py", "recursive.py"):
         shutil.copy(source, os.path.join(top, name))
     programs = [kit.student("none"), kit.student("recursive_search"),
+                kit.student("lean_recursion"),
                 os.path.join(top, "iterative.py"), os.path.join(top, "recursive.py")]
     status, out, err, seconds = kit.run("--only", "deep", "--jobs", "1", *programs)
     report = parse_report(out)
-    print("the deep group: 2 C++ and 2 Python searches graded in %.1f s" % seconds)
+    print("the deep group: 3 C++ and 2 Python searches graded in %.1f s" % seconds)
     check(report["none"]["passed"] == report["iterative.py"]["passed"] == 2,
           "the iterative searches pass the deep group: %s" % out[-3000:])
+    check(any(re.match(r"  slowest case: deep-\S+, [\d.]+ s \(the reference: [\d.]+ s\)$", line)
+              for line in report["none"]["lines"]), "the slowest case told: %s" % report["none"])
     for name, says in (("recursive_search", "crashed: stack overflow (signal 11)"),
+                       ("lean_recursion", "crashed: stack overflow (signal 11)"),
                        ("recursive.py", "crashed: RecursionError: maximum recursion depth")):
         fails = report[name]["fails"]
         check(len(fails) == 2 and all(f[3] and f[3][0].startswith(says) for f in fails),
@@ -844,11 +998,13 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("kit")
     parser.add_argument("stand_ins")
-    parser.add_argument("part", choices=["self", "modes", "shrink", "hangs", "outputs",
+    parser.add_argument("part", choices=["self", "modes", "shrink", "hangs", "outputs", "names",
                                          "autograder", "sandbox", "deep", "signals"])
     parser.add_argument("--jobs", type=int, default=2)
     parser.add_argument("--cpack", default="cpack", help="CMake's cpack, for the autograder's .deb")
     args = parser.parse_args()
+    # The files the kit writes are meant for others to read: the usual umask, whatever the caller's.
+    os.umask(0o022)
     kit = Kit(os.path.abspath(args.kit), os.path.abspath(args.stand_ins), args.jobs)
     kit.cpack = args.cpack
     if args.part == "autograder":

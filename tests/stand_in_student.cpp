@@ -25,6 +25,7 @@
 #define JOINED_LIST 11          // no blank after the commas of the adjacency lists
 #define ALWAYS_ZERO 12          // a count it refuses still ends with status 0
 #define RECURSIVE_SEARCH 13     // the search calls itself once per vertex (a deep graph overflows)
+#define LEAN_RECURSION 14       // the same with the leanest frame there is: global state, 16 bytes
 
 #ifndef FAULT
 #define FAULT NONE
@@ -83,10 +84,54 @@ void dfs(int v) {
   finished.push_back(v);
 }
 
+// Everything a call needs is reached from its one argument, so that -O2 keeps only that
+// across the call: a return address and one saved register, 16 bytes a vertex.
+struct Lean {
+  Lean* const* next;
+  Lean* const* end;
+  int id;
+  int seen;
+};
+int* leanFinished;
+int leanDone = 0;
+
+void leanSearch(Lean* v) {
+  v->seen = 1;
+  while (v->next != v->end) {
+    Lean* w = *v->next++;
+    if (!w->seen) {
+      leanSearch(w);
+    }
+  }
+  leanFinished[leanDone++] = v->id;
+}
+
 // The same search with a stack of its own: each entry a vertex and the next of its edges.
 void search(int root) {
   if (FAULT == RECURSIVE_SEARCH) {
     dfs(root);
+    return;
+  }
+  if (FAULT == LEAN_RECURSION) {
+    static std::vector<Lean> vertices(adj.size());
+    static std::vector<std::vector<Lean*>> edges(adj.size());
+    static std::vector<int> order(adj.size());
+    if (leanFinished == nullptr) {
+      for (std::size_t v = 0; v < adj.size(); ++v) {
+        for (int w : adj[v]) {
+          edges[v].push_back(&vertices[w]);
+        }
+        vertices[v] = {edges[v].data(), edges[v].data() + edges[v].size(), static_cast<int>(v),
+                       visited[v] ? 1 : 0};
+      }
+      leanFinished = order.data();
+    }
+    int before = leanDone;
+    leanSearch(&vertices[root]);
+    finished.insert(finished.end(), order.begin() + before, order.begin() + leanDone);
+    for (std::size_t v = 0; v < adj.size(); ++v) {
+      visited[v] = vertices[v].seen != 0;
+    }
     return;
   }
   std::vector<std::pair<int, std::size_t>> stack{{root, 0}};

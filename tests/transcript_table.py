@@ -39,7 +39,8 @@ def _unescape(line):
             return bytes([int(code[1:], 16)])
         if code in _SIMPLE:
             return _SIMPLE[code]
-        raise ValueError("unknown escape \\%s" % code.decode("latin-1"))
+        raise ValueError("unknown escape \\%s (the escapes are \\\\, \\r, \\t, \\0, \\n and "
+                         "\\xNN)" % code.decode("latin-1"))
 
     return _ESCAPE.sub(one, line)
 
@@ -51,17 +52,29 @@ def project_version():
 
 
 def _body(lines):
+    """The bytes of body lines, each (its line number, its bytes); a fault raises ValueError
+    with the number of the line it is in."""
     data = b""
-    for line in lines:
+    for number, line in lines:
         if line == NO_EOL.encode():
             if not data.endswith(b"\n"):
-                raise ValueError("no newline to take back")
+                raise _LineError(number, "%r takes back a newline, and there is none before it"
+                                 % NO_EOL)
             data = data[:-1]
         else:
-            data += _unescape(line) + b"\n"
+            try:
+                data += _unescape(line) + b"\n"
+            except ValueError as e:
+                raise _LineError(number, str(e)) from None
     if b"@PROJECT_VERSION@" in data:
         data = data.replace(b"@PROJECT_VERSION@", project_version().encode())
     return data
+
+
+class _LineError(ValueError):
+    def __init__(self, number, what):
+        super().__init__(what)
+        self.number, self.what = number, what
 
 
 class Case:
@@ -84,16 +97,28 @@ def parse(path, own=False):
         lines.pop()
     cases, case, section, body = [], None, None, []
 
+    def fault(number, what):
+        where = "%s:%d: " % (path, number)
+        if case is not None:
+            where += "case %s: " % (case.name or "(no name, line %d)" % case.line)
+        return ValueError(where + what)
+
     def close_section():
         if section is None:
             return
+        try:
+            data = _body(body)
+        except _LineError as e:
+            raise fault(e.number, e.what) from None
         if section.startswith("file "):
-            case.files[section[len("file "):]] = _body(body)
+            case.files[section[len("file "):]] = data
         elif section.startswith("infile "):
-            case.infiles[section[len("infile "):]] = _body(body)
+            case.infiles[section[len("infile "):]] = data
         else:
-            setattr(case, section, _body(body))
+            setattr(case, section, data)
 
+    sections = "input, output, status, args, stderr, file NAME, infile NAME" + (
+        ", group NAME" if own else "")
     for number, line in enumerate(lines, 1):
         text = line.decode("utf-8", "replace")
         if text.startswith("=== "):
@@ -107,44 +132,64 @@ def parse(path, own=False):
             close_section()
             section, body = None, []
             words = text[4:].split()
+            if not words:
+                raise fault(number, "a section's line names no section; the sections are "
+                            + sections)
             if words[0] in ("input", "output", "stderr") and len(words) == 1:
+                if getattr(case, words[0]) is not None:
+                    raise fault(number, "a second --- %s" % words[0])
                 section = words[0]
             elif words[0] in ("file", "infile") and len(words) == 2:
                 section = words[0] + " " + words[1]
             elif words[0] == "args":
-                case.args = shlex.split(text[4:])[1:]
+                try:
+                    case.args = shlex.split(text[4:])[1:]
+                except ValueError as e:
+                    raise fault(number, "the arguments can't be split as a shell splits them: "
+                                "%s" % e) from None
             elif words[0] == "status" and len(words) == 2:
                 try:
                     case.status = int(words[1])
                 except ValueError:
-                    raise ValueError("%s:%d: the status %r is not a number"
-                                     % (path, number, words[1])) from None
+                    raise fault(number, "the status %r is not a number" % words[1]) from None
             elif own and words[0] == "group" and len(words) == 2:
                 case.group = words[1]
             else:
-                raise ValueError("%s:%d: unknown section %r" % (path, number, text))
+                raise fault(number, "unknown section %r; the sections are %s" % (text, sections))
         elif section is not None:
-            body.append(line)
+            body.append((number, line))
         elif case is None and (text.startswith("#") or not text.strip()):
             continue
         elif not text.strip():
             continue
         else:
-            raise ValueError("%s:%d: text outside a section" % (path, number))
+            raise fault(number, "text outside a section (a section starts with a line '--- "
+                        "NAME', a case with '=== NAME: WHY')")
     close_section()
+    case = None
     names = set()
     for c in cases:
-        if own:
-            if c.input is None or not c.name or not c.why or (c.output is None) != (
-                    c.status is None):
-                raise ValueError("%s:%d: case %r lacks its name, why or input, or has output "
-                                 "without status or status without output"
-                                 % (path, c.line, c.name))
-        elif c.input is None or c.output is None or c.status is None or not c.why:
-            raise ValueError("%s:%d: case %r lacks input, output, status or why"
-                             % (path, c.line, c.name))
-        if c.name in names:
-            raise ValueError("%s:%d: case %r twice" % (path, c.line, c.name))
+        what = None
+        if not c.name:
+            what = "a case without a name ('=== NAME: WHY')"
+        elif not c.why:
+            what = "case %s has no why after its name ('=== %s: WHY')" % (c.name, c.name)
+        elif c.input is None:
+            what = "case %s has no --- input" % c.name
+        elif own and c.output is not None and c.status is None:
+            what = ("case %s has an output without --- status (give both, or neither to take "
+                    "the reference's)" % c.name)
+        elif own and c.status is not None and c.output is None:
+            what = ("case %s has a status without --- output (give both, or neither to take "
+                    "the reference's)" % c.name)
+        elif not own and c.output is None:
+            what = "case %s has no --- output" % c.name
+        elif not own and c.status is None:
+            what = "case %s has no --- status" % c.name
+        elif c.name in names:
+            what = "case %s twice" % c.name
+        if what:
+            raise ValueError("%s:%d: %s" % (path, c.line, what))
         names.add(c.name)
     return cases
 
