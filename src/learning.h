@@ -3,11 +3,15 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <optional>
 #include <stack>
+#include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -56,6 +60,7 @@ class LearningMode {
       if (options.explain || options.kahn || options.check || !options.walkFile.empty() ||
           options.checkCycle || options.dotFile == "-") {
         out << '\n';  // the order's line ends here; each block follows after a blank line
+        orderEnded = true;
       }
       if (options.explain) {
         out << '\n';
@@ -91,6 +96,30 @@ class LearningMode {
     return status;
   }
 
+  // Why the picture can't be written to `path`, or nothing when it can or goes to standard
+  // output: tried before the dialogue, so that a wrong name costs nothing typed. The file is
+  // opened without being cut short, and one that wasn't there is taken away again, so that a
+  // run that ends before its picture leaves none behind.
+  static std::string cannotWrite(const std::string& path) {
+    if (path.empty() || path == "-") {
+      return "";
+    }
+    std::error_code ignored;
+    bool existed = std::filesystem::exists(path, ignored);
+    errno = 0;
+    std::FILE* file = std::fopen(path.c_str(), "ab");
+    int reason = errno;
+    if (file == nullptr) {
+      return "cannot write " + Quoted::fileName(path, true) + ": " +
+             (reason != 0 ? std::strerror(reason) : "open failed");
+    }
+    std::fclose(file);
+    if (!existed) {
+      std::remove(path.c_str());
+    }
+    return "";
+  }
+
  private:
   const Options& options;
   Graph* g;
@@ -102,8 +131,11 @@ class LearningMode {
   std::pair<int, int> backEdge;  // the first of them, {-1, -1} without a cycle
   // The in-degrees counted; run by its block, or by the verdict, which needs Kahn's order.
   std::optional<KahnOrder> kahn;
+  // Whether a block has ended the order's line; a message written after it must not.
+  bool orderEnded = false;
 
-  // The picture into its file; a file that can't be written is named on standard error.
+  // The picture into its file; a file that can't be written is named on standard error, on a
+  // line of its own.
   bool writePicture() const {
     std::filebuf file;
     errno = 0;
@@ -119,6 +151,9 @@ class LearningMode {
     }
     if (!written) {
       int reason = errno;
+      if (!orderEnded) {
+        std::cout << std::endl;
+      }
       std::cerr << "toposort: cannot write " << Quoted::fileName(options.dotFile, true) << ": "
                 << (reason != 0 ? std::strerror(reason) : "write failed") << std::endl;
     }

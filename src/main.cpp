@@ -30,15 +30,7 @@
 #error "TOPOSORT_VERSION must be defined by the build"
 #endif
 
-// Largest vertex count accepted: its head array, flags and listings still fit a desktop machine.
-// The fuzz build lowers it, so that the legitimately long listings of a huge graph aren't taken
-// for hangs.
-#ifndef TOPOSORT_MAX_VERTEX_COUNT
-#define TOPOSORT_MAX_VERTEX_COUNT 10000000
-#endif
-
 namespace {
-constexpr int maxVertexCount = TOPOSORT_MAX_VERTEX_COUNT;
 constexpr const char* outOfMemory = "Out of memory: the graph is too large for this machine.";
 }  // namespace
 
@@ -106,6 +98,12 @@ int main(int argc, char** argv) {
         std::cerr << std::flush;
         return walk.failure;
       }
+    }
+    // The picture's file too, which is written only after the dialogue.
+    std::string unwritable = LearningMode::cannotWrite(parsed->dotFile);
+    if (!unwritable.empty()) {
+      std::cerr << "toposort: " << unwritable << std::endl;
+      return 1;
     }
   } catch (const std::bad_alloc&) {
     if (reading.empty()) {

@@ -5,11 +5,22 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
+#include <utility>
 #include <vector>
 
 #include "quoted.h"
+
+// Largest vertex count accepted: its head array, flags and listings still fit a desktop machine.
+// The fuzz build lowers it, so that the legitimately long listings of a huge graph aren't taken
+// for hangs.
+#ifndef TOPOSORT_MAX_VERTEX_COUNT
+#define TOPOSORT_MAX_VERTEX_COUNT 10000000
+#endif
+constexpr int maxVertexCount = TOPOSORT_MAX_VERTEX_COUNT;
 
 // The command line, read as GNU's tools read theirs: long options in any order, a value either
 // after '=' or as the next argument, "--" ending the options. Everything the options ask for
@@ -23,6 +34,12 @@ class Options {
     long long value;
   };
   static constexpr long long outside = -1;
+  // An answer file is refused, as soon as it is read that far, past this many bytes (more than
+  // the largest graph's order takes, written as the program prints it or one id a line, or its
+  // cycle with " -> " between the ids), or past one id more than the largest graph has
+  // vertices: a file that is no answer (/dev/zero, /dev/urandom) is neither read on nor held.
+  static constexpr long long longestAnswerFile = 128LL << 20;
+  static constexpr long long mostAnswerIds = maxVertexCount + 1LL;
 
   bool help = false;
   bool version = false;
@@ -63,6 +80,8 @@ class Options {
       } else if (takesValue(arg, "--check-walk", argc, argv, i)) {
         if (value.empty()) {
           error = "option '--check-walk' needs a file name";
+        } else if (value == "-") {
+          error = notStandardInput("--check-walk", "the walk");
         }
         walkFile = value;
       } else if (takesValue(arg, "--check-cycle", argc, argv, i)) {
@@ -88,6 +107,9 @@ class Options {
           error = "invalid option -- '" + Quoted::text(arg.substr(1)) + "'";
         }
       }
+    }
+    if (error.empty()) {
+      refuseOverwriting();
     }
   }
 
@@ -176,19 +198,35 @@ class Options {
     file = value.substr(1);
     if (file.empty()) {
       error = std::string("option '") + option + "' needs a file name after '@'";
+    } else if (file == "-") {
+      error = notStandardInput(option, "the answer");
     }
     return true;
   }
 
+  // Reads an answer file as it comes, a chunk at a time, so that one that is no answer is
+  // refused at its first word that is no id, or once it is longer than any answer can be.
   int readFile(const std::string& path, const char* what, bool arrows, std::vector<AnswerId>& ids) {
     errno = 0;
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
                                                          std::fclose);
-    std::string text;
+    std::string named = std::string(what) + " in " + Quoted::fileName(path, true);
+    IdReader reader(named.c_str(), arrows, ids, error);
     char chunk[1 << 16];
     std::size_t got;
-    while (file != nullptr && (got = std::fread(chunk, 1, sizeof chunk, file.get())) > 0) {
-      text.append(chunk, got);
+    long long total = 0;
+    bool ok = true;
+    while (ok && file != nullptr && (got = std::fread(chunk, 1, sizeof chunk, file.get())) > 0) {
+      // fread fills the chunk but at the end, so a byte-order mark at the start is in the first.
+      std::size_t mark =
+          total == 0 && got >= 3 && std::memcmp(chunk, "\xef\xbb\xbf", 3) == 0 ? 3 : 0;
+      total += static_cast<long long>(got);
+      if (total > longestAnswerFile) {
+        error = Quoted::fileName(path, true) + " is longer than any " + what +
+                " can be: more than " + std::to_string(longestAnswerFile) + " bytes";
+        return 2;
+      }
+      ok = reader.feed(chunk + mark, chunk + got);
     }
     int reason = errno;
     if (file == nullptr || std::ferror(file.get()) != 0) {
@@ -196,10 +234,116 @@ class Options {
               (reason != 0 ? std::strerror(reason) : "read failed");
       return 1;
     }
-    std::string named = std::string(what) + " in " + Quoted::fileName(path, true);
-    return readIds(text, named.c_str(), arrows, ids) ? 0 : 2;
+    return ok && reader.finish() ? 0 : 2;
   }
 
+  // The ids of an answer, separated by blanks and/or commas, or of a cycle, where "->" also
+  // separates, so that the program's own output ("4, 5, 6, ", "1 -> 2 -> 1") reads as it is.
+  // Anything but an integer is a usage error.
+  bool readIds(const std::string& text, const char* what, bool arrows, std::vector<AnswerId>& ids) {
+    IdReader reader(what, arrows, ids, error);
+    return reader.feed(text.data(), text.data() + text.size()) && reader.finish();
+  }
+
+  static bool isSeparator(char c) {
+    return c == ' ' || c == ',' || c == '\t' || c == '\n' || c == '\r';
+  }
+
+ public:
+  // Reads ids from text that comes in pieces, each byte once; refuses more than `_most` of them.
+  class IdReader {
+   public:
+    IdReader(const char* _what, bool _arrows, std::vector<AnswerId>& _ids, std::string& _error,
+             long long _most = mostAnswerIds)
+        : what(_what), arrows(_arrows), ids(_ids), error(_error), most(_most) {
+      ids.clear();
+    }
+
+    // False, with the error set, at the first word that is no id.
+    bool feed(const char* p, const char* end) {
+      for (; p < end; ++p) {
+        char c = *p;
+        if (dash) {
+          dash = false;
+          if (c == '>') {
+            if (!endToken()) {
+              return false;
+            }
+            continue;
+          }
+          token += '-';
+        }
+        if (arrows && c == '-') {
+          dash = true;  // "->" ends an id; a '-' before anything else is part of one
+        } else if (isSeparator(c)) {
+          if (!endToken()) {
+            return false;
+          }
+        } else {
+          token += c;
+          // Enough of a word that is no id to quote it as a message does: no need to read on.
+          if (token.size() > quoted && !isId(token)) {
+            return endToken();
+          }
+        }
+      }
+      return true;
+    }
+
+    // After the last piece: the last id, when nothing follows it.
+    bool finish() {
+      if (dash) {
+        dash = false;
+        token += '-';
+      }
+      return endToken();
+    }
+
+   private:
+    static constexpr std::size_t quoted = 64;  // more than a message shows of a word
+    const char* what;
+    bool arrows;
+    std::vector<AnswerId>& ids;
+    std::string& error;
+    long long most;
+    std::string token;  // the id being read
+    bool dash = false;  // a '-' just read, which may start "->"
+
+    // Digits, after a sign; a word that only starts so is no id either, but it may become one.
+    static bool isId(const std::string& word) {
+      std::size_t digits = word[0] == '-' || word[0] == '+' ? 1 : 0;
+      return word.find_first_not_of("0123456789", digits) == std::string::npos;
+    }
+
+    bool endToken() {
+      if (token.empty()) {
+        return true;
+      }
+      std::size_t digits = token[0] == '-' || token[0] == '+' ? 1 : 0;
+      if (digits == token.size() || !isId(token)) {
+        error = std::string("invalid ") + what + ": '" + Quoted::text(token, 60) +
+                "' is not a vertex id";
+        return false;
+      }
+      if (static_cast<long long>(ids.size()) >= most) {
+        error = std::string("invalid ") + what + ": more than " + std::to_string(most) +
+                " ids, and no graph has more than " + std::to_string(most - 1) + " vertices";
+        return false;
+      }
+      long long v = 0;
+      for (std::size_t k = digits; k < token.size() && v != outside; ++k) {
+        v = v * 10 + (token[k] - '0');
+        if (v > 10000000000LL) {
+          v = outside;  // more than any vertex count; no need to know how much more
+        }
+      }
+      ids.push_back(AnswerId{token, token[0] == '-' && v != 0 ? outside : v});
+      token.clear();
+      return true;
+    }
+  };
+
+ private:
   // Whether `arg` is the option `name` with a value, given as "--name=VALUE" or as "--name"
   // followed by the next argument (which it then uses up). A missing value is an error.
   bool takesValue(const std::string& arg, const char* name, int argc, char** argv, int& i) {
@@ -219,44 +363,29 @@ class Options {
     return true;
   }
 
-  // The ids of an answer, separated by blanks and/or commas, or of a cycle, where "->" also
-  // separates, so that the program's own output ("4, 5, 6, ", "1 -> 2 -> 1") reads as it is.
-  // Anything but an integer is a usage error.
-  bool readIds(const std::string& text, const char* what, bool arrows, std::vector<AnswerId>& ids) {
-    ids.clear();
-    auto arrow = [&](std::size_t at) { return arrows && text.compare(at, 2, "->") == 0; };
-    std::size_t i = 0;
-    while (i < text.size()) {
-      if (isSeparator(text[i]) || arrow(i)) {
-        i += arrow(i) ? 2 : 1;
-        continue;
-      }
-      std::size_t start = i;
-      while (i < text.size() && !isSeparator(text[i]) && !arrow(i)) {
-        ++i;
-      }
-      std::string token = text.substr(start, i - start);
-      std::size_t digits = token[0] == '-' || token[0] == '+' ? 1 : 0;
-      if (digits == token.size() ||
-          token.find_first_not_of("0123456789", digits) != std::string::npos) {
-        error = std::string("invalid ") + what + ": '" + Quoted::text(token, 60) +
-                "' is not a vertex id";
-        return false;
-      }
-      long long v = 0;
-      for (std::size_t k = digits; k < token.size() && v != outside; ++k) {
-        v = v * 10 + (token[k] - '0');
-        if (v > 10000000000LL) {
-          v = outside;  // more than any vertex count; no need to know how much more
-        }
-      }
-      ids.push_back(AnswerId{token, token[0] == '-' && v != 0 ? outside : v});
-    }
-    return true;
+  // Standard input holds the dialogue, so '-' can't be the file an option reads.
+  static std::string notStandardInput(const char* option, const char* what) {
+    return std::string("option '") + option + "' reads a file, and '-' would be standard input, " +
+           "which holds the dialogue: give " + what + " in a file ('./-' for one named '-')";
   }
 
-  static bool isSeparator(char c) {
-    return c == ' ' || c == ',' || c == '\t' || c == '\n' || c == '\r';
+  // A picture written over a file the run reads would destroy the learner's work: refused
+  // before anything is read, however the two names are written.
+  void refuseOverwriting() {
+    if (dotFile.empty() || dotFile == "-") {
+      return;
+    }
+    const std::pair<const std::string*, const char*> inputs[] = {
+        {&walkFile, "--check-walk"}, {&answerFile, "--check"}, {&cycleFile, "--check-cycle"}};
+    for (const auto& input : inputs) {
+      std::error_code ignored;
+      if (!input.first->empty() && std::filesystem::equivalent(*input.first, dotFile, ignored)) {
+        error = "the --dot file " + Quoted::fileName(dotFile, true) + " is the " + input.second +
+                " file " + Quoted::fileName(*input.first, true) +
+                ": the picture would overwrite it";
+        return;
+      }
+    }
   }
 };
 

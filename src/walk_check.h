@@ -46,7 +46,8 @@ class LearnerWalk {
   // An id or a time larger than any vertex or time can be, however many digits it has: it is
   // no vertex, and no time of the search.
   static constexpr std::int32_t beyond = std::numeric_limits<std::int32_t>::max();
-  // The longest a line can be before its first ':' or '#': far beyond any of the forms, even
+  // The longest a line can be before its first ':' or '#' or its end, the blanks at its start
+  // and at its end not counted: far beyond any of the forms, even
   // with ids of hundreds of digits. A longer line is refused as soon as it is read that far,
   // so that a file of one endless line (or /dev/zero) is neither held nor read to its end.
   static constexpr std::size_t longestEntry = 4096;
@@ -71,8 +72,12 @@ class LearnerWalk {
     char chunk[1 << 16];
     std::size_t got;
     bool ok = true;
+    bool first = true;
     while (ok && (got = std::fread(chunk, 1, sizeof chunk, file.get())) > 0) {
-      ok = feed(chunk, chunk + got);
+      // fread fills the chunk but at the end, so a mark at the start is within the first.
+      std::size_t mark = first ? byteOrderMark(chunk, got) : 0;
+      first = false;
+      ok = feed(chunk + mark, chunk + got);
     }
     int reason = errno;
     bool readError = std::ferror(file.get()) != 0;
@@ -86,7 +91,14 @@ class LearnerWalk {
   // The same from text in memory, named `_name` in messages.
   bool parse(const std::string& text, const std::string& _name) {
     name = _name;
-    return feed(text.data(), text.data() + text.size()) && finish();
+    std::size_t mark = byteOrderMark(text.data(), text.size());
+    return feed(text.data() + mark, text.data() + text.size()) && finish();
+  }
+
+  // The length of the UTF-8 byte-order mark that editors on Windows put at the start of a
+  // file, when `text` starts with one; 0 otherwise.
+  static std::size_t byteOrderMark(const char* text, std::size_t length) {
+    return length >= 3 && std::memcmp(text, "\xef\xbb\xbf", 3) == 0 ? 3 : 0;
   }
 
   // A line as the learner wrote it: its entry, without what follows a ':' or a '#', and
@@ -132,10 +144,14 @@ class LearnerWalk {
       } else if (current.empty() && isBlank(c)) {
       } else if (colon != std::string::npos && current.size() - colon >= keptAfterColon) {
         skipping = true;
-      } else if (colon == std::string::npos && current.size() >= longestEntry) {
+      } else if (colon == std::string::npos && current.size() >= longestEntry && isBlank(c)) {
+        // Blanks after the longest entry (before a note, a CR of a CRLF line) are not held:
+        // they count only if more of the entry follows them.
+      } else if (colon == std::string::npos && current.size() >= longestEntry && c != ':') {
         ++lineNumber;
         return refuse(current, "is longer than any line of a walk or a table can be: more than " +
-                                   std::to_string(longestEntry) + " bytes before any ':' or '#'");
+                                   std::to_string(longestEntry) +
+                                   " bytes before its first ':' or '#' or its end");
       } else {
         if (c == ':' && colon == std::string::npos) {
           colon = current.size();
@@ -266,6 +282,55 @@ class LearnerWalk {
     return found;
   }
 
+  // "-1", a number with a minus sign.
+  static bool negative(const std::string& token) {
+    return token.size() > 1 && token[0] == '-' &&
+           token.find_first_not_of("0123456789", 1) == std::string::npos;
+  }
+
+  // What is wrong with a line that has the shape of a form but isn't one, in a learner's terms:
+  // a negative id or time, or a class that is none of the four; empty for any other line.
+  static std::string mistake(const std::vector<std::string>& words) {
+    std::string keyword = lower(words[0]);
+    bool step = words.size() == 3 && (keyword == "enter" || keyword == "finish");
+    bool edge = words.size() == 4 && words[1] == "->";
+    std::vector<std::string> ids, times;
+    if (step) {
+      ids = {words[1]};
+      times = {words[2].substr(std::min<std::size_t>(2, words[2].size()))};
+    } else if (edge) {
+      ids = {words[0], words[2]};
+    } else if (words.size() == 2) {
+      ids = {words[0]};
+      std::size_t slash = words[1].find('/');
+      times = {words[1].substr(0, slash)};
+      if (slash != std::string::npos) {
+        times.push_back(words[1].substr(slash + 1));
+      }
+    } else if (words.size() == 3) {
+      ids = {words[0]};
+      for (std::size_t k = 1; k < 3; ++k) {
+        times.push_back(words[k].substr(std::min<std::size_t>(2, words[k].size())));
+      }
+    }
+    for (const std::string& id : ids) {
+      if (negative(id)) {
+        return "has a negative id, " + id + ": vertex ids are 0 or more";
+      }
+    }
+    for (const std::string& time : times) {
+      if (negative(time)) {
+        return "has a negative time, " + time + ": the clock starts at 1";
+      }
+    }
+    std::int32_t id = 0;
+    if (edge && number(words[0], id) && number(words[2], id)) {
+      return "has '" + Quoted::text(words[3], 60) +
+             "' for a class: an edge is tree, back, forward or cross";
+    }
+    return "";
+  }
+
   bool addLine(const std::string& line) {
     ++lineNumber;
     std::size_t last = line.size();
@@ -308,7 +373,8 @@ class LearnerWalk {
            keyed(words[2], 'f', entry.finished);
     }
     if (!ok) {
-      return refuse(text, std::string("is none of the forms ") + forms());
+      std::string why = mistake(words);
+      return refuse(text, why.empty() ? std::string("is none of the forms ") + forms() : why);
     }
     // The entry as written, for the verdict to quote: up to its ':', without blanks around.
     std::string entryText = text.substr(0, std::min(text.find(':'), text.size()));
@@ -412,12 +478,12 @@ class WalkCheck {
   std::string yours(const Line& l) const { return Quoted::text(walk.textOf(l), 60); }
 
   // What is plainly wrong with a learner's line whatever the search does, or nothing: its ids
-  // named as written.
-  std::string aside(const Line& l) const {
+  // named as written. `edge`: whether the graph has the edge of an edge line.
+  std::string aside(const Line& l, bool edge) const {
     if (!isVertex(l.from)) {
       return " (" + Quoted::text(walk.fromText(l), 60) + " is not a vertex of this graph)";
     }
-    if (l.kind == Line::edge && !isEdge(l.from, l.to)) {
+    if (l.kind == Line::edge && !edge) {
       return " (this graph has no edge " + Quoted::text(walk.fromText(l), 60) + " -> " +
              Quoted::text(walk.toText(l), 60) + ")";
     }
@@ -546,7 +612,7 @@ class WalkCheck {
     if (!differs) {
       const Line& l = mine[k];
       out << "Step " << step << " (line " << l.number << "): you have \"" << yours(l) << '"'
-          << aside(l) << ", but the search has ended after " << total
+          << aside(l, isEdge(l.from, l.to)) << ", but the search has ended after " << total
           << " steps, every vertex entered and finished.\n";
     } else if (k == mine.size()) {
       long long left = total - static_cast<long long>(k);
@@ -556,7 +622,7 @@ class WalkCheck {
     } else {
       const Line& l = mine[k];
       out << "Step " << step << " (line " << l.number << "): you have \"" << yours(l) << '"'
-          << aside(l) << "; ";
+          << aside(l, isEdge(l.from, l.to)) << "; ";
       bool sameVertex = (at.kind == Event::enter && l.kind == Line::enter && l.from == at.from) ||
                         (at.kind == Event::finish && l.kind == Line::finish && l.from == at.from);
       if (sameVertex) {
@@ -594,10 +660,27 @@ class WalkCheck {
     std::vector<std::vector<int>> classed(static_cast<std::size_t>(n));
     std::vector<std::string> wrong;
     long long wrongCount = 0;
+    // The ids of a vertex's list, sorted the first time a line names one of its edges: a table
+    // may name the edges of a vertex of thousands of them hundreds of thousands of times.
+    std::vector<std::vector<int>> sortedList(static_cast<std::size_t>(n));
+    std::vector<char> sorted(static_cast<std::size_t>(n), 0);
+    auto hasEdge = [&](int u, long long v) {
+      std::vector<int>& ids = sortedList[u];
+      if (!sorted[u]) {
+        sorted[u] = 1;
+        for (const Node* e = g->getAdjVertices(u); e != nullptr; e = e->next) {
+          ids.push_back(e->id);
+        }
+        std::sort(ids.begin(), ids.end());
+      }
+      return v >= 0 && v <= std::numeric_limits<int>::max() &&
+             std::binary_search(ids.begin(), ids.end(), static_cast<int>(v));
+    };
     for (const Line& l : walk.lines) {
       std::string verdict;
-      if (!isVertex(l.from) || (l.kind == Line::edge && !isEdge(l.from, l.to))) {
-        verdict = aside(l).substr(2);
+      bool edge = l.kind == Line::edge && isVertex(l.from) && hasEdge(l.from, l.to);
+      if (!isVertex(l.from) || (l.kind == Line::edge && !edge)) {
+        verdict = aside(l, edge).substr(2);
         verdict.pop_back();
       } else if (l.kind == Line::times) {
         int v = static_cast<int>(l.from);
