@@ -30,17 +30,17 @@
 // What the options add after the printed order: the walk, Kahn's algorithm, the verdicts on an
 // answer, a walk and a cycle, and the picture, each a block of its own after a blank line, all
 // told from the one search's record but Kahn's algorithm, which runs on the lists itself.
-class LearningMode {
+class Learning {
  public:
   // `_walk`: the --check-walk file as read before the dialogue (empty without the option).
-  LearningMode(const Options& _options, Graph* _g, const DepthFirstOrder& dfo,
-               const SearchRecord& _record, const LearnerWalk& _walk)
+  Learning(const Options& _options, Graph* _g, const DepthFirstOrder& dfo,
+           const SearchRecord& _record, const LearnerWalk& _walk)
       : options(_options), g(_g), record(_record), walk(_walk), story(_record), backEdge(-1, -1) {
     for (std::stack<int> copyStack(dfo.reversePostStack); !copyStack.empty(); copyStack.pop()) {
       printed.push_back(copyStack.top());
     }
     // The verdicts and the picture name the cycles: the steps are read for them once.
-    if (options.check || options.checkCycle || !options.dotFile.empty()) {
+    if (options.check || options.checkCycle || options.dot) {
       backEdges = story.backEdges();
       if (backEdges.count > 0) {
         backEdge = backEdges.named.front();
@@ -52,13 +52,12 @@ class LearningMode {
   }
 
   // Writes everything after the order; returns the run's status so far: 0, 1 when the picture
-  // couldn't be written, AnswerCheck::wrongStatus for a wrong answer, walk or cycle.
+  // couldn't be written, Check::wrongStatus for a wrong answer, walk or cycle.
   int write() {
     int status = 0;
     {
       TextOut out(std::cout.rdbuf());
-      if (options.explain || options.kahn || options.check || !options.walkFile.empty() ||
-          options.checkCycle || options.dotFile == "-") {
+      if (options.blocksAfterOrder()) {
         out << '\n';  // the order's line ends here; each block follows after a blank line
         orderEnded = true;
       }
@@ -72,9 +71,9 @@ class LearningMode {
       }
       if (options.check) {
         out << '\n';
-        status = AnswerCheck(g, story, printed, backEdge, kahn->order()).write(out, options.answer);
+        status = Check(g, story, printed, backEdge, kahn->order()).write(out, options.answer);
       }
-      if (!options.walkFile.empty()) {
+      if (options.checkWalk) {
         out << '\n';
         status = std::max(status, WalkCheck(g, story, record, walk).write(out));
       }
@@ -84,13 +83,13 @@ class LearningMode {
       }
       if (options.dotFile == "-") {
         out << '\n';
-        Picture(g, story, record, printed, backEdges).write(out);
+        Dot(g, story, record, printed, backEdges).write(out);
       }
       if (!out.flush()) {
         std::cout.setstate(std::ios_base::badbit);
       }
     }
-    if (!options.dotFile.empty() && options.dotFile != "-" && !writePicture()) {
+    if (options.dot && options.dotFile != "-" && !writePicture()) {
       status = 1;
     }
     return status;
@@ -125,12 +124,12 @@ class LearningMode {
   Graph* g;
   const SearchRecord& record;
   const LearnerWalk& walk;
-  SearchStory story;
+  Explain story;
   std::vector<int> printed;
-  SearchStory::BackEdges backEdges;
+  Explain::BackEdges backEdges;
   std::pair<int, int> backEdge;  // the first of them, {-1, -1} without a cycle
   // The in-degrees counted; run by its block, or by the verdict, which needs Kahn's order.
-  std::optional<KahnOrder> kahn;
+  std::optional<Kahn> kahn;
   // Whether a block has ended the order's line; a message written after it must not.
   bool orderEnded = false;
 
@@ -144,7 +143,7 @@ class LearningMode {
                   std::ios_base::out | std::ios_base::trunc | std::ios_base::binary) != nullptr) {
       {
         TextOut out(&file);
-        Picture(g, story, record, printed, backEdges).write(out);
+        Dot(g, story, record, printed, backEdges).write(out);
         written = out.flush();
       }
       written = file.close() != nullptr && written;

@@ -29,7 +29,7 @@ struct Searched {
   Graph g;
   SearchRecord record;
   DepthFirstOrder dfo;
-  SearchStory story;
+  Explain story;
 
   Searched(int n, const std::vector<std::pair<int, int>>& pairs)
       : g(n, true),
@@ -63,19 +63,19 @@ struct Searched {
     std::stringbuf written;
     {
       TextOut out(&written);
-      KahnOrder kahn(&g);
-      AnswerCheck(&g, story, printed, {-1, -1}, kahn.order()).write(out, answer);
+      Kahn kahn(&g);
+      Check(&g, story, printed, {-1, -1}, kahn.order()).write(out, answer);
     }
     return written.str();
   }
 
   std::string picture() {
     std::vector<int> printed = orderOf(dfo);
-    SearchStory::BackEdges backEdges = story.backEdges();
+    Explain::BackEdges backEdges = story.backEdges();
     std::stringbuf written;
     {
       TextOut out(&written);
-      Picture(&g, story, record, printed, backEdges).write(out);
+      Dot(&g, story, record, printed, backEdges).write(out);
     }
     return written.str();
   }
@@ -103,14 +103,14 @@ std::size_t count(const std::string& text, const std::string& what) {
   return found;
 }
 
-TEST(PictureTest, OrdinalsPastOneHundred) {
+TEST(DotTest, OrdinalsPastOneHundred) {
   const std::pair<int, const char*> cases[] = {
       {1, "1st"},     {2, "2nd"},     {3, "3rd"},     {4, "4th"},       {11, "11th"},
       {12, "12th"},   {13, "13th"},   {21, "21st"},   {22, "22nd"},     {23, "23rd"},
       {101, "101st"}, {102, "102nd"}, {103, "103rd"}, {111, "111th"},   {112, "112th"},
       {113, "113th"}, {121, "121st"}, {211, "211th"}, {1011, "1011th"}, {1001, "1001st"}};
   for (const auto& c : cases) {
-    EXPECT_EQ(Picture::ordinal(c.first), c.second);
+    EXPECT_EQ(Dot::ordinal(c.first), c.second);
   }
 }
 
