@@ -303,6 +303,7 @@ TEST_F(LearningTest, WalkLinesNearlyInAFormToldWhatIsWrong) {
       {"0 -> x tree", "is none of the forms"},
       {"0 -> 1 tree extra", "is none of the forms"},
       {"- -> 1 tree", "is none of the forms"},
+      {": 0 -> 1 tree", "is none of the forms"},
   };
   for (const auto& c : cases) {
     std::string error = s.walkChecked(std::string("0 1/4\n") + c.first + "\n");
@@ -327,6 +328,15 @@ TEST_F(LearningTest, TableEdgesFoundWhereverTheyStandInTheirList) {
                           0),
             0u)
       << verdict;
+  EXPECT_EQ(s.walkChecked("0 -> 3 tree\n"),
+            "Table check: right: the one entry given is the search's.\n"
+            "Not given: the times of 0, 1, 2, 3 and 4; the classes of 4 edges, 0 -> 1, 0 -> 4, "
+            "0 -> 2 and 2 -> 1.\n"
+            "Compared with the search the program ran: roots in ascending id order, each list in "
+            "the order its pairs were typed.\n");
+  Searched chain(2, {{0, 1}});
+  EXPECT_NE(chain.walkChecked("0 1/4\n1 2/3\n").find("Not given: the class of 0 -> 1.\n"),
+            std::string::npos);
 }
 
 // An answer is read a piece at a time: ids and "->" across the pieces' ends, and at most so
@@ -352,6 +362,14 @@ TEST(AnswerReaderTest, PiecesAndTheMostIds) {
   Options::IdReader capped("answer", false, ids, error, 3);
   EXPECT_FALSE(capped.feed(four.data(), four.data() + four.size()) && capped.finish());
   EXPECT_EQ(error, "invalid answer: more than 3 ids, and no graph has more than 2 vertices");
+  // A word that is no id before "->", and a '-' at the very end, are no ids either.
+  for (const char* bad : {"1 x->2", "1 2 -"}) {
+    const std::string cycle = bad;
+    Options::IdReader reader("cycle", true, ids, error);
+    EXPECT_FALSE(reader.feed(cycle.data(), cycle.data() + cycle.size()) && reader.finish());
+    EXPECT_NE(error.find(cycle == "1 x->2" ? "'x' is not" : "'-' is not"), std::string::npos)
+        << error;
+  }
   // A word that is no id is refused once enough of it is read to quote, not at its end.
   const std::string endless(1000, 'x');
   Options::IdReader words("answer", false, ids, error);
@@ -421,6 +439,9 @@ TEST(QuotedTest, HiddenCharactersEscaped) {
        "caf\xc3\xa9 \xce\xb4 \xe6\xbc\xa2 \xf0\x9f\x98\x80 \xc2\xa1"},
       // Bytes that are no UTF-8, an overlong form and a cut character stay bytes.
       {"\xc0\x80\xe2\x80", "\\xc0\\x80\\xe2\\x80"},
+      {"\xe2\x80"
+       "(x",
+       "\\xe2\\x80(x"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Quoted::text(c.first), c.second) << c.first;
