@@ -168,13 +168,12 @@ class Options {
   // Whether a block goes to standard output after the order: every learning option writes one
   // there but a picture written into a file.
   bool blocksAfterOrder() const {
-    bool dotFileOnly = dot && dotFile != "-";
     for (const Option& o : table()) {
-      if (o.learning && this->*o.given && !(dotFileOnly && o.given == &Options::dot)) {
+      if (o.learning && this->*o.given && o.given != &Options::dot) {
         return true;
       }
     }
-    return false;
+    return dot && dotFile == "-";
   }
 
   // Reads the answers given as "@FILE", before the dialogue. Returns 0 when there are none or
