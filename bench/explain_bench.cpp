@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
     }));
   }
 
-  auto explain = [&record](TextOut& out) { SearchStory(record).write(out); };
+  auto explain = [&record](TextOut& out) { Explain(record).write(out); };
   std::string bytes = timing::made(explain);
   std::vector<double> explained, floor;
   for (int r = 0; r < runs; ++r) {

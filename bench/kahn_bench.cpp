@@ -41,16 +41,16 @@ Figures measure(shapes::Shape shape, int runs, const std::string& path) {
   timing::buildQuietly(g, shape.pairs);
   std::size_t pairs = shape.pairs.size();
   shapes::Pairs().swap(shape.pairs);
-  auto kahnBlock = [&](TextOut& out) { KahnOrder(&g).write(out); };
+  auto kahnBlock = [&](TextOut& out) { Kahn(&g).write(out); };
   std::string bytes = timing::made(kahnBlock);
-  std::size_t taken = KahnOrder(&g).order().size();
+  std::size_t taken = Kahn(&g).order().size();
   std::vector<double> written, floor, silent, plain;
   for (int r = 0; r < runs; ++r) {
     written.push_back(timed([&] { timing::toFile(path.c_str(), kahnBlock); }));
     floor.push_back(timed([&] { timing::writeBlocks(path.c_str(), bytes); }));
     // The algorithm alone, as --check runs it, and the cycle the block names.
     silent.push_back(timed([&] {
-      KahnOrder kahn(&g);
+      Kahn kahn(&g);
       if (kahn.order().size() < static_cast<std::size_t>(n) && kahn.cycle().empty()) {
         std::exit(1);
       }

@@ -8,8 +8,14 @@ Three kinds of file, each of SIZES megabytes:
 Each runs the program once per size (the best of --runs) with a session of two vertices and
 the edge 0 -> 1, and the peak resident size of that run is its own (GNU time's %M).
 
+Two more kinds, apart from the sizes: --lines table lines on a vertex whose list holds --degree
+edges (0 -> 1 to 0 -> DEGREE), each line naming its first edge or its last, so that the time
+a line's edge takes to be looked up shows as the difference:
+  first     lines "0 -> 1 tree"
+  last      lines "0 -> DEGREE tree"
+
 usage: walk_file_bench.py PROGRAM [--sizes 1,4,...] [--runs N] [--kinds comment,endless,table]
-                          [--dir FOLDER] [--out FILE]
+                          [--lines N] [--degree D] [--dir FOLDER] [--out FILE]
 """
 
 import argparse
@@ -48,7 +54,19 @@ def write_file(path, kind, size):
                 left -= n
 
 
-def run_once(program, path, folder):
+def write_wide(path, kind, lines, degree):
+    line = b"0 -> %d tree\n" % (1 if kind == "first" else degree)
+    with open(path, "wb") as f:
+        for start in range(0, lines, 65536):
+            f.write(line * min(65536, lines - start))
+
+
+def wide_session(degree):
+    return (b"%d\n" % (degree + 1) + b"".join(b"0 %d\n" % v for v in range(1, degree + 1))
+            + b"-1 -1\n")
+
+
+def run_once(program, path, folder, session=SESSION):
     """Seconds, peak resident kilobytes, status and standard error of one run. The peak is
     taken by GNU time where it is there: a child's own rusage counts the memory of the Python
     process it was forked from, before the program replaced it."""
@@ -59,7 +77,7 @@ def run_once(program, path, folder):
     start = time.perf_counter()
     p = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
                          stderr=subprocess.PIPE)
-    p.stdin.write(SESSION)
+    p.stdin.write(session)
     p.stdin.close()
     err = p.stderr.read()
     _, status, usage = os.wait4(p.pid, 0)
@@ -77,6 +95,8 @@ def main():
     parser.add_argument("--sizes", default="1,4,16,64,100,200,400", help="megabytes")
     parser.add_argument("--runs", type=int, default=3)
     parser.add_argument("--kinds", default="comment,endless,table")
+    parser.add_argument("--lines", type=int, default=666666, help="of the kinds first and last")
+    parser.add_argument("--degree", type=int, default=2000)
     parser.add_argument("--dir", help="where the files are written (a temporary folder)")
     parser.add_argument("--out", help="also write the table to this file")
     args = parser.parse_args()
@@ -85,18 +105,25 @@ def main():
     print("\n".join(lines), flush=True)
     with tempfile.TemporaryDirectory(dir=args.dir) as folder:
         for kind in args.kinds.split(","):
-            for size in sizes:
+            wide = kind in ("first", "last")
+            for size in [args.lines] if wide else sizes:
                 path = os.path.join(folder, "%s-%d.txt" % (kind, size))
-                write_file(path, kind, size * MB)
+                if wide:
+                    write_wide(path, kind, size, args.degree)
+                    session = wide_session(args.degree)
+                else:
+                    write_file(path, kind, size * MB)
+                    session = SESSION
                 best = None
                 for _ in range(args.runs):
-                    seconds, peak_kb, status, err = run_once(args.program, path, folder)
+                    seconds, peak_kb, status, err = run_once(args.program, path, folder, session)
                     if best is None or seconds < best[0]:
                         best = (seconds, peak_kb, status, err)
+                megabytes = os.path.getsize(path) / MB if wide else size
                 os.unlink(path)
                 seconds, peak_kb, status, err = best
-                row = "| %s | %d | %.3f | %.1f | %d |" % (kind, size, seconds, peak_kb / 1024.0,
-                                                         status)
+                row = "| %s | %.1f | %.3f | %.1f | %d |" % (kind, megabytes, seconds,
+                                                           peak_kb / 1024.0, status)
                 lines.append(row)
                 print(row, flush=True)
                 if status not in (0, 2, 3):

@@ -13,14 +13,14 @@
 
 // The verdict on a learner's answer: whether it is a topological order of the graph entered,
 // and if not, the first reason why not.
-class AnswerCheck {
+class Check {
  public:
   static constexpr int wrongStatus = 3;
 
   // `_backEdge`: the back edge the search met first, {-1, -1} without a cycle. `_kahnOrder`:
   // the order Kahn's algorithm gives.
-  AnswerCheck(Graph* _g, const SearchStory& _story, const std::vector<int>& _printed,
-              std::pair<int, int> _backEdge, const std::vector<int>& _kahnOrder)
+  Check(Graph* _g, const Explain& _story, const std::vector<int>& _printed,
+        std::pair<int, int> _backEdge, const std::vector<int>& _kahnOrder)
       : g(_g), story(_story), printed(_printed), backEdge(_backEdge), kahnOrder(_kahnOrder) {}
 
   // Writes the verdict; returns 0 for a topological order, wrongStatus otherwise.
@@ -51,7 +51,7 @@ class AnswerCheck {
 
  private:
   Graph* g;
-  const SearchStory& story;
+  const Explain& story;
   const std::vector<int>& printed;
   std::pair<int, int> backEdge;
   // Backward edges named before "and N more".

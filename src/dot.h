@@ -16,15 +16,15 @@
 // class, each cycle that --explain names in red, and the vertices laid out left to right in the
 // printed order (past a size, in columns left to right in the order), so that an edge pointing
 // left is one pointing backwards.
-class Picture {
+class Dot {
  public:
   // The ranks that the edges of a layout in one line may cross in all (about a tenth of a second
   // of Graphviz's time, measured by bench/layout_bench.py); past it, columns.
   static const std::size_t SPAN_IN_ONE_LINE = 1000;
 
   // `_backEdges`: the back edges the search met, the first few named.
-  Picture(Graph* _g, const SearchStory& _story, const SearchRecord& _record,
-          const std::vector<int>& _printed, const SearchStory::BackEdges& _backEdges)
+  Dot(Graph* _g, const Explain& _story, const SearchRecord& _record,
+      const std::vector<int>& _printed, const Explain::BackEdges& _backEdges)
       : g(_g), story(_story), record(_record), printed(_printed), backEdges(_backEdges) {}
 
   // "1st", "2nd", "3rd", "4th", ..., "11th", "12th", "13th", ..., "21st".
@@ -108,25 +108,25 @@ class Picture {
     }
     for (int u = 0; u < n; ++u) {
       for (const Node* e = g->getAdjVertices(u); e != nullptr; e = e->next) {
-        SearchStory::EdgeClass c = story.classOf(u, e->id);
-        bool onCycle = c == SearchStory::tree ? enteredOnCycle[e->id] != 0 : isNamed(u, e->id);
-        out << "  " << u << " -> " << e->id << " [class=\"" << SearchStory::name(c)
+        Explain::EdgeClass c = story.classOf(u, e->id);
+        bool onCycle = c == Explain::tree ? enteredOnCycle[e->id] != 0 : isNamed(u, e->id);
+        out << "  " << u << " -> " << e->id << " [class=\"" << Explain::name(c)
             << (onCycle ? " cycle" : "") << "\", "
             << style(c, onCycle)
             // A back edge points against the order; left to the layout it would bend the line.
-            << (c == SearchStory::back ? ", constraint=false" : "") << "];\n";
+            << (c == Explain::back ? ", constraint=false" : "") << "];\n";
       }
     }
     out << "  subgraph cluster_legend {\n"
            "    label=\"edges\"; fontsize=10; color=\"#bbbbbb\";\n"
            "    node [shape=point, width=0.05, style=solid];\n";
-    static const SearchStory::EdgeClass classes[] = {SearchStory::tree, SearchStory::back,
-                                                     SearchStory::forward, SearchStory::cross};
+    static const Explain::EdgeClass classes[] = {Explain::tree, Explain::back, Explain::forward,
+                                                 Explain::cross};
     // Each entry's name the text of its first end, not a label of its line: a label on any
     // edge doubles every rank of the layout, and Graphviz's time with them. (weight: the line
     // level with its name)
-    for (SearchStory::EdgeClass c : classes) {
-      const char* name = SearchStory::name(c);
+    for (Explain::EdgeClass c : classes) {
+      const char* name = Explain::name(c);
       out << "    legend_" << name << "_from [shape=plaintext, label=\"" << name
           << "\", fontsize=10];\n"
           << "    legend_" << name << "_from -> legend_" << name
@@ -137,7 +137,7 @@ class Picture {
       out << "    " << id << "_from [shape=plaintext, label=\"cycle "
           << story.cycleName(backEdges.named[i]) << "\", fontsize=10];\n"
           << "    " << id << "_from -> " << id << "_to [class=\"legend\", weight=10, "
-          << style(SearchStory::tree, true) << "];\n";
+          << style(Explain::tree, true) << "];\n";
     }
     // The entries stacked from the top in this order, whatever order the layout would find:
     // with the ranks left to right, a link within a rank puts its head above its tail.
@@ -158,10 +158,10 @@ class Picture {
 
  private:
   Graph* g;
-  const SearchStory& story;
+  const Explain& story;
   const SearchRecord& record;
   const std::vector<int>& printed;
-  const SearchStory::BackEdges& backEdges;
+  const Explain::BackEdges& backEdges;
 
   bool isNamed(int u, int v) const {
     for (const std::pair<int, int>& backEdge : backEdges.named) {
@@ -172,18 +172,18 @@ class Picture {
     return false;
   }
 
-  static const char* style(SearchStory::EdgeClass c, bool cycle) {
+  static const char* style(Explain::EdgeClass c, bool cycle) {
     if (cycle) {
       // The cycle in red; its back edge dashed still, as every back edge is.
-      return c == SearchStory::back ? "color=\"#d62728\", style=dashed, penwidth=2.5"
-                                    : "color=\"#d62728\", penwidth=2.5";
+      return c == Explain::back ? "color=\"#d62728\", style=dashed, penwidth=2.5"
+                                : "color=\"#d62728\", penwidth=2.5";
     }
     switch (c) {
-      case SearchStory::tree:
+      case Explain::tree:
         return "color=\"#1f5fbf\", penwidth=2";
-      case SearchStory::back:
+      case Explain::back:
         return "color=\"#d62728\", style=dashed, penwidth=2";
-      case SearchStory::forward:
+      case Explain::forward:
         return "color=\"#2ca02c\", style=dashed";
       default:
         return "color=\"#888888\", style=dotted";

@@ -15,7 +15,7 @@
 // entered and finished, and where it was entered from. Nothing is searched again. The times give
 // each entry's class: the interval of a vertex's entry and finish holds those of everything
 // below it.
-class SearchStory {
+class Explain {
  public:
   enum EdgeClass { tree, back, forward, cross };
 
@@ -29,7 +29,7 @@ class SearchStory {
     int time;   // the clock at an enter or a finish
   };
 
-  explicit SearchStory(const SearchRecord& _record) : record(_record) {}
+  explicit Explain(const SearchRecord& _record) : record(_record) {}
 
   static const char* name(EdgeClass c) {
     static const char* const names[] = {"tree", "back", "forward", "cross"};

@@ -15,7 +15,7 @@
 // the order that happens; a stack instead would give another order. What is never taken is left
 // over, and holds a cycle. A comment in quotes is the line of the page's pseudo-code (KAHN(G))
 // that the code below it does.
-class KahnOrder {
+class Kahn {
  public:
   // One step: a vertex taken from the queue, or an entry of its list removed.
   struct Event {
@@ -26,7 +26,7 @@ class KahnOrder {
   };
 
   // Counts the in-degrees and fills the queue; the rest runs once, by run(), write() or order().
-  explicit KahnOrder(Graph* _g) : g(_g), ran(false) {
+  explicit Kahn(Graph* _g) : g(_g), ran(false) {
     int n = g->vertexCount();
     // "for each vertex v: in[v] = the number of edges into v"
     inDegree.assign(static_cast<std::size_t>(n), 0);

@@ -20,25 +20,17 @@
 
 #include "depth_first_order.h"
 #include "graph.h"
+#include "learner_walk.h"
 #include "learning.h"
 #include "options.h"
 #include "quoted.h"
-#include "walk_check.h"
 
 // The version comes from project() in CMakeLists.txt.
 #ifndef TOPOSORT_VERSION
 #error "TOPOSORT_VERSION must be defined by the build"
 #endif
 
-// Largest vertex count accepted: its head array, flags and listings still fit a desktop machine.
-// The fuzz build lowers it, so that the legitimately long listings of a huge graph aren't taken
-// for hangs.
-#ifndef TOPOSORT_MAX_VERTEX_COUNT
-#define TOPOSORT_MAX_VERTEX_COUNT 10000000
-#endif
-
 namespace {
-constexpr int maxVertexCount = TOPOSORT_MAX_VERTEX_COUNT;
 constexpr const char* outOfMemory = "Out of memory: the graph is too large for this machine.";
 }  // namespace
 
@@ -60,6 +52,140 @@ int getIntegerInput() {
   return num;
 }
 
+// One run of the program around its dialogue: the options and the files they name, read before
+// it; the dialogue itself; the exit status after it.
+class Run {
+ public:
+  std::optional<Options> options;
+  LearnerWalk walk;  // the --check-walk file, as read before the dialogue
+
+  // Reads the command line and the files its options name, before anything is typed, so that
+  // one that can't be used costs nothing. Returns 0 to go on, or the status to end with.
+  int prepare(int argc, char** argv) {
+    try {
+      options.emplace(argc, argv);
+    } catch (const std::bad_alloc&) {
+      std::cout << outOfMemory << std::endl;
+      return 1;
+    }
+    if (!options->error.empty()) {
+      // Nothing read and nothing written to standard output: a piped session stays unread.
+      return refuse(options->error, 2);
+    }
+    // Each name is quoted beforehand: a file too large for this machine is still named when
+    // memory has run out.
+    std::string reading;
+    try {
+      if (int failure = options->readAnswerFiles(reading)) {
+        return refuse(options->error, failure);
+      }
+      reading.clear();
+      if (options->checkWalk) {
+        reading = Quoted::fileName(options->walkFile, true);
+        if (!walk.read(options->walkFile)) {
+          return refuse(walk.error, walk.failure);
+        }
+      }
+      // The picture's file too, which is written only after the dialogue.
+      std::string unwritable = Learning::cannotWrite(options->dotFile);
+      if (!unwritable.empty()) {
+        return refuse(unwritable, 1);
+      }
+    } catch (const std::bad_alloc&) {
+      if (reading.empty()) {
+        std::cout << outOfMemory << std::endl;
+      } else {
+        walk = LearnerWalk();  // what was read so far goes
+        std::cerr << "toposort: out of memory reading " << reading
+                  << ": the file is too large for this machine" << std::endl;
+      }
+      return 1;
+    }
+    return 0;
+  }
+
+  // The dialogue, and after its order what the options add. Returns the status so far: 0, 1
+  // for a refused count, or the learning mode's.
+  int dialogue() const {
+    std::cout << "Directed Graphs - Topological Sort via DFS (Solution) \n";
+    int N = 5;
+    std::cout << " How many nodes do you want in your graph(ex: 3)? ";
+    // Deliberately unchecked: a count that isn't a number gives 0, and the failed state makes
+    // the first id read go down the retry path.
+    std::cin >> N;
+    if (N < 0 || N > maxVertexCount) {
+      // Also catches the int bounds that an overflowing count yields, before any allocation.
+      std::cout << "The number of nodes must be from 0 to " << maxVertexCount << "." << std::endl;
+      return 1;
+    }
+    std::cout << "NOTE: All vertex IDs must be from zero to " << N - 1 << " (inclusive)"
+              << std::endl;
+    bool isDirected = true;
+    Graph g(N, isDirected);
+    std::cout << "Enter pairs of ids, or any negative pair of values when done entering pairs "
+                 "( ex: 0 1 1 2 2 3 -1 -1 )"
+              << std::endl;
+    for (;;) {
+      std::cout << "\nEnter 2 vertex IDs (an edge pair), each between 0 and " << N - 1
+                << " (separated by a space, then return): " << std::flush;
+      // Nobody sees the dialogue any more; asking on would only wait for input in vain.
+      if (!std::cout) {
+        return 0;
+      }
+      int x = getIntegerInput();
+      int y = getIntegerInput();
+      if (x < 0 || y < 0) {
+        break;
+      }
+      g.addEdge(x, y);
+      g.printAdj();
+    }
+    if (!std::cout) {
+      return 0;
+    }
+    std::cout << "\nReady to perform topological sort" << std::endl;
+    // The learning mode tells the story of this very search, so the search records it.
+    std::optional<SearchRecord> record;
+    if (options->learning()) {
+      record.emplace(N, g.edgeCount());
+    }
+    DepthFirstOrder dfo(&g, record ? &*record : nullptr);
+    std::stack<int> copyStack(dfo.reversePostStack);
+    std::cout << "The Topological order is: " << std::endl;
+    while (!copyStack.empty()) {
+      std::cout << copyStack.top() << ", ";
+      copyStack.pop();
+    }
+    return record ? Learning(*options, &g, dfo, *record, walk).write() : 0;
+  }
+
+  // The status to end with: a run that lost its output, or whose input broke off with an error
+  // rather than ending, must not report success. std::cin reads through C's stdin, which keeps
+  // the error apart from the end of input that the stream alone can't tell from it.
+  static int exitStatus(int status, bool written) {
+    if (!written) {
+      std::cerr << "toposort: write error on standard output" << std::endl;
+      status = 1;
+    }
+    if (std::ferror(stdin)) {
+      std::cerr << "toposort: read error on standard input" << std::endl;
+      status = 1;
+    }
+    return status;
+  }
+
+ private:
+  // A command line or a file refused before the dialogue: one line, and for bad usage the hint.
+  static int refuse(const std::string& why, int status) {
+    std::cerr << "toposort: " << why << '\n';
+    if (status == 2) {
+      std::cerr << Options::usageHint() << '\n';
+    }
+    std::cerr << std::flush;
+    return status;
+  }
+};
+
 int main(int argc, char** argv) {
 #if defined(_WIN32)
   // Text mode would add a carriage return to every line written and treat Ctrl-Z as the end of
@@ -69,55 +195,10 @@ int main(int argc, char** argv) {
   _setmode(_fileno(stderr), _O_BINARY);
 #endif
   // Without arguments the dialogue is all there is; options only add to what follows the order.
-  std::optional<Options> parsed;
-  try {
-    parsed.emplace(argc, argv);
-  } catch (const std::bad_alloc&) {
-    std::cout << outOfMemory << std::endl;
-    return 1;
+  Run run;
+  if (int refused = run.prepare(argc, argv)) {
+    return refused;
   }
-  if (!parsed->error.empty()) {
-    // Nothing read and nothing written to standard output: a piped session stays unread.
-    std::cerr << "toposort: " << parsed->error << '\n' << Options::usageHint() << std::endl;
-    return 2;
-  }
-  // The files the options name are read before the dialogue, so that one that can't be used
-  // is known before anything is typed. Each name is quoted beforehand: a file too large for
-  // this machine is still named when memory has run out.
-  LearnerWalk walk;
-  std::string reading;
-  try {
-    if (int failure = parsed->readAnswerFiles(reading)) {
-      std::cerr << "toposort: " << parsed->error << '\n';
-      if (failure == 2) {
-        std::cerr << Options::usageHint() << '\n';
-      }
-      std::cerr << std::flush;
-      return failure;
-    }
-    reading.clear();
-    if (!parsed->walkFile.empty()) {
-      reading = Quoted::fileName(parsed->walkFile, true);
-      if (!walk.read(parsed->walkFile)) {
-        std::cerr << "toposort: " << walk.error << '\n';
-        if (walk.failure == 2) {
-          std::cerr << Options::usageHint() << '\n';
-        }
-        std::cerr << std::flush;
-        return walk.failure;
-      }
-    }
-  } catch (const std::bad_alloc&) {
-    if (reading.empty()) {
-      std::cout << outOfMemory << std::endl;
-    } else {
-      walk = LearnerWalk();  // what was read so far goes
-      std::cerr << "toposort: out of memory reading " << reading
-                << ": the file is too large for this machine" << std::endl;
-    }
-    return 1;
-  }
-  const Options& options = *parsed;
 #if defined(TOPOSORT_OWN_OUTPUT_BUFFER)
   // A buffer of the stream's own for standard output instead of C stdio's: a session's output
   // is millions of short, flushed lines, and the detour through stdio costs more than the
@@ -133,9 +214,9 @@ int main(int argc, char** argv) {
 #endif
   int status = 0;
   try {
-    if (options.help) {
+    if (run.options->help) {
       std::cout << Options::helpText();
-    } else if (options.version) {
+    } else if (run.options->version) {
       std::cout << "toposort " TOPOSORT_VERSION
                    "\n"
                    "Copyright (C) 2026 the toposort authors.\n"
@@ -143,77 +224,16 @@ int main(int argc, char** argv) {
                    "This is free software: you are free to change and redistribute it.\n"
                    "There is NO WARRANTY, to the extent permitted by law.\n";
     } else {
-      std::cout << "Directed Graphs - Topological Sort via DFS (Solution) \n";
-      int N = 5;
-      std::cout << " How many nodes do you want in your graph(ex: 3)? ";
-      // Deliberately unchecked: a count that isn't a number gives 0, and the failed state makes
-      // the first id read go down the retry path.
-      std::cin >> N;
-      if (N < 0 || N > maxVertexCount) {
-        // Also catches the int bounds that an overflowing count yields, before any allocation.
-        std::cout << "The number of nodes must be from 0 to " << maxVertexCount << "." << std::endl;
-        status = 1;
-      } else {
-        std::cout << "NOTE: All vertex IDs must be from zero to " << N - 1 << " (inclusive)"
-                  << std::endl;
-        bool isDirected = true;
-        Graph g(N, isDirected);
-        std::cout << "Enter pairs of ids, or any negative pair of values when done entering pairs "
-                     "( ex: 0 1 1 2 2 3 -1 -1 )"
-                  << std::endl;
-        for (;;) {
-          std::cout << "\nEnter 2 vertex IDs (an edge pair), each between 0 and " << N - 1
-                    << " (separated by a space, then return): " << std::flush;
-          // Nobody sees the dialogue any more; asking on would only wait for input in vain.
-          if (!std::cout) {
-            break;
-          }
-          int x = getIntegerInput();
-          int y = getIntegerInput();
-          if (x < 0 || y < 0) {
-            break;
-          }
-          g.addEdge(x, y);
-          g.printAdj();
-        }
-        if (std::cout) {
-          std::cout << "\nReady to perform topological sort" << std::endl;
-          // The learning mode tells the story of this very search, so the search records it.
-          std::optional<SearchRecord> record;
-          if (options.learning()) {
-            record.emplace(N, g.edgeCount());
-          }
-          DepthFirstOrder dfo(&g, record ? &*record : nullptr);
-          std::stack<int> copyStack(dfo.reversePostStack);
-          std::cout << "The Topological order is: " << std::endl;
-          while (!copyStack.empty()) {
-            std::cout << copyStack.top() << ", ";
-            copyStack.pop();
-          }
-          if (record) {
-            status = LearningMode(options, &g, dfo, *record, walk).write();
-          }
-        }
-      }
+      status = run.dialogue();
     }
   } catch (const std::bad_alloc&) {
     std::cout << outOfMemory << std::endl;
     status = 1;
   }
-  // A run that lost its output, or whose input broke off with an error rather than ending,
-  // must not report success. std::cin reads through C's stdin, which keeps the error apart from
-  // the end of input that the stream alone can't tell from it.
+  // Standard output is checked once more at the end, after its last flush.
   bool written = static_cast<bool>(std::cout.flush());
 #if defined(TOPOSORT_OWN_OUTPUT_BUFFER)
   std::cout.rdbuf(sharedBuffer);  // before outBuffer goes
 #endif
-  if (!written) {
-    std::cerr << "toposort: write error on standard output" << std::endl;
-    status = 1;
-  }
-  if (std::ferror(stdin)) {
-    std::cerr << "toposort: read error on standard input" << std::endl;
-    status = 1;
-  }
-  return status;
+  return Run::exitStatus(status, written);
 }

@@ -165,7 +165,7 @@ TEST_F(BoostOracleTest, WalkIsTheEventsOfBoostsSearch) {
     std::stringbuf written;
     {
       TextOut out(&written);
-      SearchStory(record).write(out);
+      Explain(record).write(out);
     }
     std::istringstream text(written.str());
     std::vector<std::string> steps;
@@ -212,7 +212,7 @@ std::pair<std::string, int> walkVerdict(Graph& g, const SearchRecord& record,
   if (!walk.parse(text, "walk")) {
     return {"refused: " + walk.error, -1};
   }
-  SearchStory story(record);
+  Explain story(record);
   std::stringbuf written;
   int status;
   {
@@ -294,7 +294,7 @@ TEST_F(BoostOracleTest, CheckWalkExplainAndBoostWalksPassAndOneChangedStepFailsT
     std::stringbuf explained;
     {
       TextOut out(&explained);
-      SearchStory(record).write(out);
+      Explain(record).write(out);
     }
     auto hasEdges = [](const std::vector<std::string>& lines) {
       return std::any_of(lines.begin(), lines.end(),

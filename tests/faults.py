@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Faults from outside the program: output that can't be written, a reader that has gone,
-memory that runs out (at each allocation in turn, and under a bounded address space), and
-hostile input.
+memory that runs out (at each allocation in turn, and under a bounded address space), hostile
+input, and answer files that are no answer or longer than a read.
 
 usage: faults.py PROGRAM [--alloc-limit-program P] [--no-address-limit] [--wrapper W] [--windows]
                  [--valgrind V] [--jobs N]
@@ -165,6 +165,58 @@ def hostile_input_cases(program, windows):
           "status %d, end %r" % (r.returncode, r.stdout[-120:]))
 
 
+def answer_file_cases(program, windows, address_limit):
+    """Answer files read before the dialogue: one longer than 64 KiB read whole, and files
+    that are no answer refused at once, in bounded memory."""
+    # A right answer of 108,890 bytes: the order of 20,000 vertices without edges, one a line.
+    count = 20000
+    with tempfile.TemporaryDirectory() as folder:
+        answer = os.path.join(folder, "answer.txt")
+        with open(answer, "wb") as f:
+            f.write(b"".join(b"%d\n" % v for v in range(count - 1, -1, -1)))
+        r = subprocess.run(program + ["--check=@" + answer], input=b"%d\n-1 -1\n" % count,
+                           capture_output=True, timeout=SLOW_DEADLINE)
+    check("--check=@FILE with a right answer of 108,890 bytes: read whole, right, status 0",
+          r.returncode == 0 and not r.stderr and r.stdout.endswith(
+              b"Check: your order is a topological order of this graph, and it is the one "
+              b"printed above.\nWhich order: the depth-first one printed above, not Kahn's "
+              b"(see --kahn).\n"),
+          "status %d, stderr %r, end %r" % (r.returncode, r.stderr[-200:], r.stdout[-200:]))
+    if windows:
+        return
+
+    # Files without end: refused at their first word, whatever memory is left. The limit keeps
+    # a program that reads them whole from taking the machine's memory.
+    limited = dict(preexec_fn=address_limited(1 << 30)) if address_limit else {}
+    for option, path, what in (("--check", "/dev/zero", "answer for --check"),
+                               ("--check-cycle", "/dev/zero", "cycle for --check-cycle"),
+                               ("--check", "/dev/urandom", "answer for --check")):
+        r = subprocess.run(program + ["%s=@%s" % (option, path)], input=SESSION,
+                           capture_output=True, timeout=waiting.DEADLINE, **limited)
+        # The first bytes of /dev/urandom may be digits or blanks: its message is not known.
+        start = b"toposort: invalid %s in '%s': '" % (what.encode(), path.encode())
+        check("%s=@%s is refused at once: status 2, nothing read" % (option, path),
+              r.returncode == 2 and not r.stdout and r.stderr.startswith(start)
+              and r.stderr.endswith(b"Try 'toposort --help' for more information.\n")
+              and (path != "/dev/zero" or r.stderr.startswith(start + b"\\000" * 14 + b"...'")),
+              "status %d, stderr %r" % (r.returncode, r.stderr[:300]))
+
+    # Blanks past any answer's length: refused once that much is read.
+    with tempfile.TemporaryDirectory() as folder:
+        blanks = os.path.join(folder, "blanks.txt")
+        with open(blanks, "wb") as f:
+            for _ in range(129):
+                f.write(b" " * (1 << 20))
+        r = subprocess.run(program + ["--check=@" + blanks], input=SESSION, capture_output=True,
+                           timeout=waiting.DEADLINE, **limited)
+    check("--check=@FILE of 129 MiB of blanks: refused as longer than any answer, status 2",
+          (r.returncode, r.stdout, r.stderr) == (
+              2, b"", b"toposort: '%s' is longer than any answer for --check can be: more than "
+                      b"134217728 bytes\nTry 'toposort --help' for more information.\n"
+              % blanks.encode()),
+          "status %d, stderr %r" % (r.returncode, r.stderr[:300]))
+
+
 def output_cases(program, windows):
     with open("/dev/full", "wb") as full:
         r = run(program, stdout=full, stderr=subprocess.PIPE)
@@ -175,9 +227,19 @@ def output_cases(program, windows):
         # The picture's file fills up: named on stderr, status 1, the dialogue's output whole.
         normal = run(program, stdout=subprocess.PIPE).stdout
         r = run(program + ["--dot", "/dev/full"], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-        check("--dot /dev/full gives status 1, one line naming the file, the dialogue complete",
+        # The order's line is ended first, so that the message, on a terminal, is on its own.
+        check("--dot /dev/full gives status 1, one line naming the file, the dialogue complete "
+              "and its last line ended",
               (r.returncode, r.stderr, r.stdout) == (
-                  1, b"toposort: cannot write '/dev/full': No space left on device\n", normal),
+                  1, b"toposort: cannot write '/dev/full': No space left on device\n",
+                  normal + b"\n"),
+              "%d %r %r" % (r.returncode, r.stderr, r.stdout[-40:]))
+        # A failure to write wins over a wrong answer: 1, not 3.
+        r = run(program + ["--check", "3 2 1 0", "--dot", "/dev/full"], stdout=subprocess.PIPE,
+                stderr=subprocess.PIPE)
+        check("a wrong --check answer and a --dot file that fills up: status 1",
+              r.returncode == 1 and b"is not a topological order" in r.stdout
+              and r.stderr.startswith(b"toposort: cannot write '/dev/full'"),
               "%d %r" % (r.returncode, r.stderr))
 
     r = subprocess.run("exec %s >&-" % shlex.join(program), shell=True, input=SESSION,
@@ -294,6 +356,7 @@ def main():
     if not args.no_address_limit and not args.windows:
         address_space_cases(program)
     hostile_input_cases(program, args.windows)
+    answer_file_cases(program, args.windows, not args.no_address_limit and not args.windows)
     output_cases(program, args.windows)
     if args.alloc_limit_program:
         allocation_cases(program, args.alloc_limit_program, args.valgrind, args.jobs)

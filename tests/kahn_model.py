@@ -127,6 +127,27 @@ def wide_ids():
     return n, [(0, v) for v in ends] + [(100000, 100000), (10, 99999), (99999, 10)]
 
 
+# The "Which order:" sentence of --check's verdict, as the program words it, for an answer that
+# is the depth-first order and Kahn's (True) or Kahn's alone (False): read from the program's
+# own verdicts on two graphs whose orders are known, so that the wording stands in one place.
+WHICH_ORDER = {}
+
+
+def read_which_order(command, wrapped):
+    # One vertex: both orders are 0. Two without edges: the search prints 1, 0; Kahn's is 0, 1.
+    for both, session, answer in ((True, "1\n-1 -1\n", "0"), (False, "2\n-1 -1\n", "0 1")):
+        r = waiting.run_started(command + ["--check", answer], session.encode(), 0, wrapped,
+                                lambda first: None, timeout=waiting.DEADLINE)
+        found = [l for l in r.stdout.decode("ascii", "replace").split("\n")
+                 if l.startswith("Which order: ")]
+        if r.returncode != 0 or len(found) != 1:
+            raise SystemExit("no 'Which order:' line in the verdict on %r: status %d, %r"
+                             % (answer, r.returncode, r.stdout[-300:]))
+        WHICH_ORDER[both] = found[0]
+    if WHICH_ORDER[True] == WHICH_ORDER[False]:
+        raise SystemExit("the same 'Which order:' line for both orders: %r" % WHICH_ORDER[True])
+
+
 def agrees(command, seed, n, pairs, wrapped):
     adj = lists(n, pairs)
     lines, order, left, _ = model(n, adj)
@@ -166,9 +187,7 @@ def agrees(command, seed, n, pairs, wrapped):
     verdict = out[end + 2:].split("\n")
     expected = None
     if not left:
-        expected = "Which order: " + (
-            "the depth-first one printed above, and Kahn's (see --kahn) too." if printed == order
-            else "Kahn's (see --kahn), not the depth-first one printed above.")
+        expected = WHICH_ORDER[printed == order]
     if r.returncode != status:
         problems.append("status %d, expected %d" % (r.returncode, status))
     if expected is not None and (len(verdict) < 2 or verdict[1] != expected):
@@ -187,6 +206,7 @@ def main():
     parser.add_argument("--jobs", type=int, default=4)
     args = parser.parse_args()
     command = shlex.split(args.wrapper) + [args.program]
+    read_which_order(command, bool(args.wrapper))
     failed = 0
     cyclic = 0
     with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:

@@ -29,7 +29,7 @@ struct Searched {
   Graph g;
   SearchRecord record;
   DepthFirstOrder dfo;
-  SearchStory story;
+  Explain story;
 
   Searched(int n, const std::vector<std::pair<int, int>>& pairs)
       : g(n, true),
@@ -63,19 +63,19 @@ struct Searched {
     std::stringbuf written;
     {
       TextOut out(&written);
-      KahnOrder kahn(&g);
-      AnswerCheck(&g, story, printed, {-1, -1}, kahn.order()).write(out, answer);
+      Kahn kahn(&g);
+      Check(&g, story, printed, {-1, -1}, kahn.order()).write(out, answer);
     }
     return written.str();
   }
 
   std::string picture() {
     std::vector<int> printed = orderOf(dfo);
-    SearchStory::BackEdges backEdges = story.backEdges();
+    Explain::BackEdges backEdges = story.backEdges();
     std::stringbuf written;
     {
       TextOut out(&written);
-      Picture(&g, story, record, printed, backEdges).write(out);
+      Dot(&g, story, record, printed, backEdges).write(out);
     }
     return written.str();
   }
@@ -103,14 +103,14 @@ std::size_t count(const std::string& text, const std::string& what) {
   return found;
 }
 
-TEST(PictureTest, OrdinalsPastOneHundred) {
+TEST(DotTest, OrdinalsPastOneHundred) {
   const std::pair<int, const char*> cases[] = {
       {1, "1st"},     {2, "2nd"},     {3, "3rd"},     {4, "4th"},       {11, "11th"},
       {12, "12th"},   {13, "13th"},   {21, "21st"},   {22, "22nd"},     {23, "23rd"},
       {101, "101st"}, {102, "102nd"}, {103, "103rd"}, {111, "111th"},   {112, "112th"},
       {113, "113th"}, {121, "121st"}, {211, "211th"}, {1011, "1011th"}, {1001, "1001st"}};
   for (const auto& c : cases) {
-    EXPECT_EQ(Picture::ordinal(c.first), c.second);
+    EXPECT_EQ(Dot::ordinal(c.first), c.second);
   }
 }
 
@@ -254,26 +254,127 @@ TEST_F(LearningTest, WalkLinesOfAnyLengthButTheirEntries) {
     std::string file;
     const char* error;  // the start of the refusal
   };
+  // Entries of exactly 4096 bytes, however their lines end: read, and the id no vertex.
+  const std::string longest = std::string(4090, '1') + " 1/2";
   const Case cases[] = {
-      // An id of 4090 digits: no vertex, but an entry.
-      {right + std::string(4090, '1') + " 1/2", ""},
+      {right + longest, ""},
+      {right + longest + "\r\n", ""},
+      {right + longest + "   \t\r\n", ""},
+      {right + longest + ": mine", ""},
+      {right + longest + "  # mine", ""},
+      {"  \t" + right + longest, ""},
       {right + std::string(4097, '1') + "\n0 1/4\n", "walk.txt:4: '1111"},
+      {right + longest + ":" + std::string(1 << 20, 'x'), ""},
+      // Blanks past the longest entry count once more of the entry follows them.
+      {right + longest + "  3\n", "walk.txt:4: '1111"},
       {right + "0 " + std::string(5000, ' ') + "1/4", "walk.txt:4: '0    "},
       {right + std::string(1 << 20, '\0'), "walk.txt:4: '\\000\\000"},
   };
   for (const Case& c : cases) {
     std::string verdict = s.walkChecked(c.file);
     if (*c.error == '\0') {
-      EXPECT_NE(verdict.find(" is not a vertex of this graph"), std::string::npos) << verdict;
+      EXPECT_NE(verdict.find(" is not a vertex of this graph"), std::string::npos)
+          << verdict.substr(0, 300);
       continue;
     }
     EXPECT_EQ(verdict.rfind(c.error, 0), 0u) << verdict;
     EXPECT_NE(verdict.find("...' is longer than any line of a walk or a table can be: more than "
-                           "4096 bytes before any ':' or '#'"),
+                           "4096 bytes before its first ':' or '#' or its end"),
               std::string::npos)
         << verdict;
     EXPECT_LT(verdict.size(), 200u);
   }
+}
+
+// A line in the shape of a form with one thing wrong is told what, not only the forms.
+TEST_F(LearningTest, WalkLinesNearlyInAFormToldWhatIsWrong) {
+  Searched s(2, {{0, 1}});
+  const std::pair<const char*, const char*> cases[] = {
+      {"-1 -> 1 tree", "has a negative id, -1: vertex ids are 0 or more"},
+      {"0 -> -12 back", "has a negative id, -12: vertex ids are 0 or more"},
+      {"enter -3 d=1", "has a negative id, -3: vertex ids are 0 or more"},
+      {"finish 0 F=-8", "has a negative time, -8: the clock starts at 1"},
+      {"0 -1/4", "has a negative time, -1: the clock starts at 1"},
+      {"0 1/-4", "has a negative time, -4: the clock starts at 1"},
+      {"-0 d=1 f=4", "has a negative id, -0: vertex ids are 0 or more"},
+      {"0 d=1 f=-4", "has a negative time, -4: the clock starts at 1"},
+      {"0 -> 1 Sideways", "has 'Sideways' for a class: an edge is tree, back, forward or cross"},
+      {"0->1 tre\033[2J", "has 'tre\\033[2J' for a class: an edge is tree, back, forward or cross"},
+      {"0 -> x tree", "is none of the forms"},
+      {"0 -> 1 tree extra", "is none of the forms"},
+      {"- -> 1 tree", "is none of the forms"},
+      {": 0 -> 1 tree", "is none of the forms"},
+  };
+  for (const auto& c : cases) {
+    std::string error = s.walkChecked(std::string("0 1/4\n") + c.first + "\n");
+    std::string start = std::string("walk.txt:2: '") + c.first + "' ";
+    if (std::string(c.first).find('\033') != std::string::npos) {
+      start = "walk.txt:2: '0->1 tre\\033[2J' ";
+    }
+    EXPECT_EQ(error.rfind(start + c.second, 0), 0u) << c.first << ": " << error;
+  }
+}
+
+// A table's edges are looked up in lists held in the order typed, not sorted.
+TEST_F(LearningTest, TableEdgesFoundWhereverTheyStandInTheirList) {
+  Searched s(5, {{0, 3}, {0, 1}, {0, 4}, {0, 2}, {2, 1}});
+  std::string verdict = s.walkChecked(
+      "0 -> 2 tree\n0 -> 4 tree\n0 -> 1 tree\n0 -> 3 tree\n"
+      "2 -> 1 cross\n0 -> 0 tree\n2 -> 4 tree\n");
+  EXPECT_EQ(verdict.rfind("Table check: wrong: 2 of the 7 entries given are not the search's.\n"
+                          "Line 6: you have \"0 -> 0 tree\"; this graph has no edge 0 -> 0.\n"
+                          "Line 7: you have \"2 -> 4 tree\"; this graph has no edge 2 -> 4.\n"
+                          "Not given: the times of 0, 1, 2, 3 and 4.\n",
+                          0),
+            0u)
+      << verdict;
+  EXPECT_EQ(s.walkChecked("0 -> 3 tree\n"),
+            "Table check: right: the one entry given is the search's.\n"
+            "Not given: the times of 0, 1, 2, 3 and 4; the classes of 4 edges, 0 -> 1, 0 -> 4, "
+            "0 -> 2 and 2 -> 1.\n"
+            "Compared with the search the program ran: roots in ascending id order, each list in "
+            "the order its pairs were typed.\n");
+  Searched chain(2, {{0, 1}});
+  EXPECT_NE(chain.walkChecked("0 1/4\n1 2/3\n").find("Not given: the class of 0 -> 1.\n"),
+            std::string::npos);
+}
+
+// An answer is read a piece at a time: ids and "->" across the pieces' ends, and at most so
+// many ids.
+TEST(AnswerReaderTest, PiecesAndTheMostIds) {
+  std::vector<Options::AnswerId> ids;
+  std::string error;
+  const std::string text = "12->3, -> 45\r\n6 -7";
+  for (std::size_t cut = 0; cut <= text.size(); ++cut) {
+    Options::IdReader reader("cycle", true, ids, error);
+    ASSERT_TRUE(reader.feed(text.data(), text.data() + cut) &&
+                reader.feed(text.data() + cut, text.data() + text.size()) && reader.finish())
+        << cut << ": " << error;
+    std::string read;
+    for (const Options::AnswerId& id : ids) {
+      read += id.text + "=" + std::to_string(id.value) + " ";
+    }
+    EXPECT_EQ(read, "12=12 3=3 45=45 6=6 -7=-1 ") << cut;
+  }
+  Options::IdReader most("answer", false, ids, error, 3);
+  EXPECT_TRUE(most.feed(text.data(), text.data() + 3));  // "12-" is still being read
+  const std::string four = "1 2 3 4";
+  Options::IdReader capped("answer", false, ids, error, 3);
+  EXPECT_FALSE(capped.feed(four.data(), four.data() + four.size()) && capped.finish());
+  EXPECT_EQ(error, "invalid answer: more than 3 ids, and no graph has more than 2 vertices");
+  // A word that is no id before "->", and a '-' at the very end, are no ids either.
+  for (const char* bad : {"1 x->2", "1 2 -"}) {
+    const std::string cycle = bad;
+    Options::IdReader reader("cycle", true, ids, error);
+    EXPECT_FALSE(reader.feed(cycle.data(), cycle.data() + cycle.size()) && reader.finish());
+    EXPECT_NE(error.find(cycle == "1 x->2" ? "'x' is not" : "'-' is not"), std::string::npos)
+        << error;
+  }
+  // A word that is no id is refused once enough of it is read to quote, not at its end.
+  const std::string endless(1000, 'x');
+  Options::IdReader words("answer", false, ids, error);
+  EXPECT_FALSE(words.feed(endless.data(), endless.data() + endless.size()));
+  EXPECT_EQ(error, "invalid answer: '" + std::string(57, 'x') + "...' is not a vertex id");
 }
 
 // Names as GNU's tools quote them, so that a message stays on its line and can be pasted back
@@ -294,6 +395,9 @@ TEST(QuotedTest, NamesAndArgumentsWithControlBytes) {
   for (const auto& c : always) {
     EXPECT_EQ(Quoted::fileName(c.first, true), c.second) << c.first;
   }
+  // What can't be seen, looks like a blank, or turns the text around, in names too.
+  EXPECT_EQ(Quoted::fileName("a\u200bb", true), "'a'$'\\342\\200\\213''b'");
+  EXPECT_EQ(Quoted::fileName("\xc2\x9b", false), "''$'\\302\\233'");
   EXPECT_EQ(Quoted::fileName("dir/walk-1.txt", false), "dir/walk-1.txt");
   EXPECT_EQ(Quoted::fileName("my walk", false), "'my walk'");
   EXPECT_EQ(Quoted::fileName("a\nb", false), "'a'$'\\n''b'");
@@ -309,6 +413,42 @@ TEST(QuotedTest, NamesAndArgumentsWithControlBytes) {
   char* answers[] = {program, answer.data(), nullptr};
   EXPECT_EQ(Options(2, answers).error,
             "invalid answer for --check: '1\\033[2J' is not a vertex id");
+}
+
+// Characters a terminal would act on, that show nothing, look like the blank or turn the text
+// right to left, escaped by their code points; every other character as it is.
+TEST(QuotedTest, HiddenCharactersEscaped) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"a\xc2\x80"
+       "b\xc2\x9b"
+       "2J\xc2\x9f",
+       "a\\u0080b\\u009b2J\\u009f"},                                  // C1 controls
+      {"\xc2\xa0\xe2\x80\x83\xe3\x80\x80", "\\u00a0\\u2003\\u3000"},  // blanks
+      {"0\xe2\x80\x8b", "0\\u200b"},
+      {"\xef\xbb\xbf"
+       "enter",
+       "\\ufeffenter"},
+      {"\xe2\x80\xae"
+       "1 0\xe2\x80\xac",
+       "\\u202e1 0\\u202c"},
+      {"\xe2\x81\xa6x\xe2\x81\xa9\xe2\x80\xa8", "\\u2066x\\u2069\\u2028"},
+      {"\xc2\xad\xd8\x9c", "\\u00ad\\u061c"},
+      {"\xf3\xa0\x80\x81tag", "\\U000e0001tag"},
+      // Visible ones pass: accents, the Greek, CJK, an emoji, the last code point.
+      {"caf\xc3\xa9 \xce\xb4 \xe6\xbc\xa2 \xf0\x9f\x98\x80 \xc2\xa1",
+       "caf\xc3\xa9 \xce\xb4 \xe6\xbc\xa2 \xf0\x9f\x98\x80 \xc2\xa1"},
+      // Bytes that are no UTF-8, an overlong form and a cut character stay bytes.
+      {"\xc0\x80\xe2\x80", "\\xc0\\x80\\xe2\\x80"},
+      {"\xe2\x80"
+       "(x",
+       "\\xe2\\x80(x"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Quoted::text(c.first), c.second) << c.first;
+  }
+  // An escape is never cut in two.
+  EXPECT_EQ(Quoted::text(std::string(55, 'x') + "\xe2\x80\x8b" + "yyyyy", 60),
+            std::string(55, 'x') + "...");
 }
 
 }  // namespace
