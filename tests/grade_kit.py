@@ -101,7 +101,7 @@ class Kit:
         top = tempfile.mkdtemp(dir=self.folder)
         for fault in faults:
             os.mkdir(os.path.join(top, fault))
-            os.symlink(self.student(fault), os.path.join(top, fault, "toposort"))
+            shutil.copy(self.student(fault), os.path.join(top, fault, "toposort"))
         return [os.path.join(top, fault) for fault in faults]
 
     def run(self, *args):
@@ -300,12 +300,11 @@ def part_hangs(kit):
     check(status == 1 and seconds < 60, "the hanging programs took %.1f s" % seconds)
     # A correct program that pauses 0.7 s before it answers passes: no heuristic, only the limit.
     top = tempfile.mkdtemp(dir=kit.folder)
-    pause = os.path.join(top, "pause")
-    with open(pause, "w") as f:
+    with open(os.path.join(top, "toposort"), "w") as f:
         f.write('#!/bin/sh\nsleep 0.7\nexec "$(dirname "$0")/none"\n')
-    os.chmod(pause, 0o755)
+    os.chmod(os.path.join(top, "toposort"), 0o755)
     shutil.copy(kit.student("none"), top)
-    status, out, err, seconds = kit.run("--only", "walkthrough,order,end-of-input", pause)
+    status, out, err, seconds = kit.run("--only", "walkthrough,order,end-of-input", top)
     check(status == 0, "the program that pauses 0.7 s passes: %s" % out[-1500:])
 
 
@@ -813,7 +812,7 @@ def part_signals(kit):
     busy = tempfile.mkdtemp(dir=kit.folder)
     for i in range(10):
         os.mkdir(os.path.join(busy, "wrong-%d" % i))
-        os.symlink(kit.student("descending_roots"), os.path.join(busy, "wrong-%d" % i, "toposort"))
+        shutil.copy(kit.student("descending_roots"), os.path.join(busy, "wrong-%d" % i, "toposort"))
     for number, expected in ((signal.SIGINT, 130), (signal.SIGTERM, 143)):
         table = os.path.join(kit.folder, "cut.csv")
         proc = subprocess.Popen([sys.executable, kit.path, "--csv", table, "--timeout", "30",
