@@ -374,13 +374,17 @@ def pid_namespace_missing():
 
 
 def _unshare():
-    return ["unshare"] + ([] if os.geteuid() == 0 else ["--map-current-user"]) + [
-        "--pid", "--fork", "--kill-child"]
+    # Root gets a mount namespace too, for its scratch folder's tmpfs (see _INIT).
+    return ["unshare"] + (["--mount", "--propagation", "private"] if os.geteuid() == 0 else
+                          ["--map-current-user"]) + ["--pid", "--fork", "--kill-child"]
 
 
 # The first process of a run's process namespace: it starts the program and waits for it, and
 # with it every process of the namespace ends. Its exit status tells a signal as 128 + it.
+# As root it first makes the scratch folder ($0) a tmpfs of a capped size.
 _INIT = 'exec 3<&0; "$@" <&3 3<&- & exec 3<&-; wait $! 2>/dev/null'
+_ROOT_INIT = ('mount -t tmpfs -o size=%d,mode=1777 toposort-scratch "$0" && cd "$0" || exit 125; '
+              % SCRATCH_SIZE) + _INIT
 
 
 def reachable_by_others(path):
@@ -464,8 +468,9 @@ class Sandbox:
                       "a run (%d MiB in all; no cgroup can be made here%s)"
                       % (RUN_MEMORY // SHARED_PROCESSES["run"] >> 20, SHARED_PROCESSES["run"],
                          RUN_MEMORY >> 20, "" if self.root else " but by root"))
+        capped = self.kind == "bwrap" or self.root and not self.no_pid_namespace
         scratch = ("scratch folder: at most %d MiB (%s)" % (
-            SCRATCH_SIZE >> 20, "a tmpfs of that size" if self.kind == "bwrap" else
+            SCRATCH_SIZE >> 20, "a tmpfs of that size" if capped else
             "measured every %g s, the run stopped beyond it" % WATCH_EVERY))
         lines.append("  %s; %s" % (memory, scratch))
         if self.no_pid_namespace:
@@ -618,8 +623,9 @@ class Sandbox:
         else:
             full, env_outside = inner + command, env
             if not self.no_pid_namespace:
-                full = _unshare() + ["--", "sh", "-c", _INIT, "sh"] + full
-            if not writable:
+                full = _unshare() + ["--", "sh", "-c", _ROOT_INIT if self.root else _INIT,
+                                     scratch] + full
+            if not writable and (self.no_pid_namespace or not self.root):
                 def watch():
                     if _size(scratch) > SCRATCH_SIZE:
                         return "more than %d MiB written in its folder (the scratch limit)" % (
@@ -642,6 +648,12 @@ class Sandbox:
                                 "--clear-groups", "kill", "-KILL", "-1"],
                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             full_memory = group is not None and self.cgroup.end(group)
+            if uid is not None and group is None:
+                # Killed processes count against the user's process limit until they are gone:
+                # the user is taken again only then.
+                deadline = time.monotonic() + 2
+                while _processes_of(uid) and time.monotonic() < deadline:
+                    time.sleep(0.005)
             if uid is not None and not writable:
                 self._release(uid)
             shutil.rmtree(scratch, ignore_errors=True)
