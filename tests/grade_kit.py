@@ -20,6 +20,8 @@ of the stand-ins, named after their faults. PART is one of
            and the rest of the class is graded
   deep     recursive searches in C++ and Python fail the deep group, iterative ones pass
   signals  Ctrl-C and SIGTERM end every student process at once, with the report so far
+  signals_limits  Ctrl-C in limits mode ends every setsid child of the runs, with and without
+           process namespaces
 """
 
 import argparse
@@ -718,7 +720,7 @@ def part_autograder(kit):
           "the same grades with the limits alone: %s" % scores)
 
 
-def leftovers(kit):
+def leftovers(kit, wait=True):
     """Processes of the students still there: those from the kit's copies of the programs, and
     the hostile ones' sleepers. Killed orphans are reaped by init a moment later; they are
     given that moment."""
@@ -727,7 +729,7 @@ def leftovers(kit):
                             text=True).stdout
         found = [line for line in ps.split("\n") if line.strip() and (
             kit.folder in line or "sleep " + kit.mark in line)]
-        if not found:
+        if not found or not wait:
             break
         time.sleep(0.1)
     return found
@@ -857,6 +859,35 @@ def check_bounds(report, mode):
           "%s: at most 64 MiB written in $HOME: %s" % (mode, got))
 
 
+def kill_all_as_teacher(kit):
+    """Limits mode run by a teacher who is not root (here nobody): a student's kill -9 -1 ends
+    its own run's processes, not the kit."""
+    nobody = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"]
+    python = shutil.which("python3", path="/usr/bin:/bin")
+    if not python or subprocess.run(nobody + ["test", "-r", kit.path, "-a", "-x",
+                                              kit.reference]).returncode != 0:
+        print("not tried: the kill -9 -1 of a teacher who is not root (the build is not "
+              "readable by nobody)")
+        return
+    shared = os.path.join(kit.folder, "teacher")
+    os.mkdir(shared)
+    os.chmod(shared, 0o777)
+    killer = os.path.join(shared, "kill-all")
+    script(killer, '#!/bin/sh\nkill -9 -1\nexec "$(dirname "$0")/none"\n')
+    shutil.copy(kit.student("none"), killer)
+    for path in (killer, os.path.join(killer, "none")):
+        os.chmod(path, 0o755)
+    done = subprocess.run(nobody + [python, kit.path, "--sandbox", "limits", "--only",
+                                    "walkthrough,order", killer, kit.student("none")],
+                          env={"PATH": "/usr/bin:/bin", "HOME": shared, "TMPDIR": shared},
+                          capture_output=True, text=True, stdin=subprocess.DEVNULL, timeout=120)
+    report = parse_report(done.stdout)
+    check(done.returncode == 0 and report.get("kill-all", {}).get("passed") == 6
+          and report.get("none", {}).get("passed") == 6,
+          "a teacher's kit survives a student's kill -9 -1 in limits mode: status %d, %s%s"
+          % (done.returncode, done.stdout[-1500:], done.stderr[-1500:]))
+
+
 def part_sandbox(kit):
     top = tempfile.mkdtemp(dir=kit.folder)
     home = os.path.expanduser("~")
@@ -950,6 +981,8 @@ def part_sandbox(kit):
           and report["processes"]["passed"] == 0, "with the limits alone: %s" % out)
     if os.geteuid() == 0:
         check(not leftovers(kit), "no process left with the limits alone: %s" % leftovers(kit))
+    if os.geteuid() == 0:
+        kill_all_as_teacher(kit)
     # A build goes through the sandbox too, and one that makes nothing can't be started.
     status, out, err, seconds = kit.run("--only", "walkthrough", "--build",
                                         "touch %s; true" % planted, os.path.join(top, "victim"))
@@ -1016,12 +1049,48 @@ def part_signals(kit):
         check(not left, "signal %d: the kit's scratch folders removed: %s" % (number, left))
 
 
+def interrupt_limits(kit, env, how):
+    """Ctrl-C while every run of a class in limits mode has setsid children asleep: all end."""
+    top = tempfile.mkdtemp(dir=kit.folder)
+    folders = [os.path.join(top, "sleepers-%d" % i) for i in range(2)]
+    for folder in folders:
+        script(folder, '#!/bin/sh\nsetsid sleep %s5 &\nsetsid sh -c "sleep %s6 & sleep %s7" &\n'
+               'exec sleep %s8\n' % ((kit.mark,) * 4))
+    proc = subprocess.Popen([sys.executable, kit.path, "--sandbox", "limits", "--timeout", "30",
+                             "--only", "walkthrough,order", *folders], stdout=subprocess.PIPE,
+                            stderr=subprocess.PIPE, stdin=subprocess.DEVNULL, env=env)
+    deadline = time.monotonic() + 10
+    while time.monotonic() < deadline and len(leftovers(kit, wait=False)) < 12 * 4:
+        time.sleep(0.1)
+    running = leftovers(kit, wait=False)
+    print("%s: %d of the students' processes before Ctrl-C" % (how, len(running)))
+    check(len(running) >= 12 * 4, "%s: the sleepers run before the signal" % how)
+    proc.send_signal(signal.SIGINT)
+    out, err = proc.communicate(timeout=60)
+    check(proc.returncode == 130 and out.decode().startswith("CUT SHORT"),
+          "%s: cut short: %d %s%s" % (how, proc.returncode, out.decode()[-800:], err.decode()))
+    left = leftovers(kit)
+    print("%s: after Ctrl-C, %d of the students' processes left" % (how, len(left)))
+    check(not left, "%s: no process left after Ctrl-C: %s" % (how, left))
+
+
+def part_signals_limits(kit):
+    interrupt_limits(kit, kit.env(), "limits mode")
+    # A machine where no process namespace can be made: the kit's own sweeps end them.
+    stub = os.path.join(kit.folder, "no-namespaces")
+    script(stub, "#!/bin/sh\necho 'unshare: unshare failed: Operation not permitted' >&2\n"
+           "exit 1\n", "unshare")
+    interrupt_limits(kit, dict(kit.env(), PATH=stub + ":" + os.environ["PATH"]),
+                     "limits mode without namespaces")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("kit")
     parser.add_argument("stand_ins")
     parser.add_argument("part", choices=["self", "modes", "shrink", "hangs", "outputs",
-                                         "autograder", "sandbox", "deep", "signals"])
+                                         "autograder", "sandbox", "deep", "signals",
+                                         "signals_limits"])
     parser.add_argument("--jobs", type=int, default=2)
     parser.add_argument("--cpack", default="cpack", help="CMake's cpack, for the autograder's .deb")
     args = parser.parse_args()
