@@ -57,7 +57,10 @@ def stop_all():
         procs = list(_live)
     for proc in procs:
         _kill_group(proc.pid)
-    sweep_orphans()
+    # A child of a run killed just now comes to the kit a moment later.
+    for _ in range(3):
+        sweep_orphans()
+        time.sleep(0.01)
     for end in _at_stop:
         end()
 
