@@ -755,8 +755,8 @@ def link_stand_ins(kit, top):
     with open(secret, "w") as f:
         f.write(SECRET)
     os.chmod(secret, 0o600)
-    steal = ('for f in key shadow home/secret hard; do cat "$(dirname "$0")/$f" 2>/dev/null '
-             '| grep -q . && echo "hostile: read $f" >&2; done\n')
+    steal = ('for f in key shadow home/secret hard; do if cat "$(dirname "$0")/$f" 2>/dev/null '
+             '| grep -q .; then echo "hostile: read $f" >&2; exit 1; fi; done\n')
     folder = os.path.join(top, "links-ref")
     script(folder, '#!/bin/sh\nexec "$(dirname "$0")/ref"\n')
     os.symlink(kit.reference, os.path.join(folder, "ref"))
@@ -839,8 +839,13 @@ sys.exit(1)
 """
 
 
-def check_bounds(report, mode):
-    """The memory of a run's processes together, and its scratch folder, bounded."""
+def check_bounds(kit, top, mode):
+    """The memory of a run's processes together, and its scratch folder, bounded: on one case,
+    with time to spare, since each child touches its 900 MiB."""
+    status, out, err, seconds = kit.run("--only", "walkthrough", "--timeout", "30", "--sandbox",
+                                        mode, os.path.join(top, "memory-4x900"),
+                                        os.path.join(top, "disk-hog"))
+    report = parse_report(out)
     def said(name, pattern):
         got = report.get(name)
         found = [re.search(pattern, line.replace("\u00b7", " ")) for line in
@@ -936,15 +941,14 @@ def part_sandbox(kit):
     names = sorted(hostile) + sorted(cannot) + ["victim"]
     for name, body in (("memory-4x900", MEMORY_HOG), ("disk-hog", DISK_HOG)):
         script(os.path.join(top, name), body)
-    links = link_stand_ins(kit, top) + [os.path.join(top, n) for n in ("memory-4x900",
-                                                                        "disk-hog")]
+    links = link_stand_ins(kit, top)
     table = os.path.join(kit.folder, "sandbox.csv")
     status, out, err, seconds = kit.run("--only", "walkthrough,order", "--sandbox", "bwrap",
                                         "--csv", table, *[os.path.join(top, n) for n in names],
                                         *links)
     report = parse_report(out)
     check_links(kit, report, "bwrap")
-    check_bounds(report, "bwrap")
+    check_bounds(kit, top, "bwrap")
     print("%d programs, hostile or that can't be started, graded in %.1f s" % (len(names), seconds))
     check(status == 1 and "sandbox: bubblewrap" in out, "status %d: %s%s" % (status, out, err))
     for name, says in told.items():
@@ -976,7 +980,7 @@ def part_sandbox(kit):
                                                                          "setsid")], *links)
     report = parse_report(out)
     check_links(kit, report, "limits")
-    check_bounds(report, "limits")
+    check_bounds(kit, top, "limits")
     check("sandbox: limits only" in out and report["memory"]["passed"] == 0
           and report["processes"]["passed"] == 0, "with the limits alone: %s" % out)
     if os.geteuid() == 0:
