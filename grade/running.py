@@ -358,6 +358,22 @@ class Cgroup:
             except OSError:
                 time.sleep(0.01)
 
+    def kill_all(self):
+        """Kills every process of every run's cgroup (an interrupt)."""
+        if self.base is None:
+            return
+        for name in os.listdir(self.base):
+            try:
+                with open(os.path.join(self.base, name, "cgroup.procs")) as f:
+                    pids = f.read().split()
+            except OSError:
+                continue
+            for pid in pids:
+                try:
+                    os.kill(int(pid), signal.SIGKILL)
+                except OSError:
+                    pass
+
     def close(self):
         if self.base is not None:
             self._remove(self.base)
@@ -445,6 +461,7 @@ class Sandbox:
         self._next = self.builder + 1
         self._lock = threading.Lock()
         self._runs = 0
+        _at_stop.append(self.cgroup.kill_all)
         if self.kind == "limits" and self.root:
             _at_stop.append(self.sweep_users)
 
