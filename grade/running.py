@@ -322,7 +322,8 @@ class Cgroup:
             f.write(str(value))
 
     def end(self, path):
-        """Kills what is left in the cgroup and removes it; whether its limit was reached."""
+        """Kills what is left in the cgroup and removes it, which waits until every process of
+        it is gone (so its user is free for the next run); whether its limit was reached."""
         full = False
         try:
             if self.version == 1:
@@ -668,12 +669,6 @@ class Sandbox:
                                 "--clear-groups", "kill", "-KILL", "-1"],
                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             full_memory = group is not None and self.cgroup.end(group)
-            if uid is not None and group is None:
-                # Killed processes count against the user's process limit until they are gone:
-                # the user is taken again only then.
-                deadline = time.monotonic() + 2
-                while _processes_of(uid) and time.monotonic() < deadline:
-                    time.sleep(0.005)
             if uid is not None and not writable:
                 self._release(uid)
             shutil.rmtree(scratch, ignore_errors=True)
