@@ -144,12 +144,19 @@ set -euo pipefail
 cd "$(dirname "$0")"
 apt-get update
 apt-get install -y g++ ./%(deb)s
+# The reference, the kit and its cases root's alone: where the submission can't be confined
+# (a container without namespaces) it runs as an unprivileged user, who reads none of them.
+for path in %(installed)s; do
+  if [ -e "$path" ]; then chmod -R go-rwx "$path"; fi
+done
 """
 
 RUN = """#!/usr/bin/env bash
 # Gradescope runs this for each submission: the student's program built in
 # /autograder/submission and graded, the report in the log, the results in results.json.
 # Written by toposort-grade %(version)s --gradescope-autograder.
+# Nothing under /autograder (the teacher's cases, the results) for the submission's user.
+chmod go-rwx /autograder
 cd /autograder/submission
 toposort-grade %(options)s \\
   --gradescope /autograder/results/results.json .
@@ -159,10 +166,11 @@ status=$?
 """
 
 
-def autograder_zip(deb, own_cases, options, version):
+def autograder_zip(deb, own_cases, options, version, installed):
     """The zip's bytes: setup.sh, run_autograder, the .deb and the teacher's own cases, with
     options (the words of toposort-grade's command line for each submission) naming those
-    cases where setup.sh leaves them, /autograder/source."""
+    cases where setup.sh leaves them, /autograder/source; installed, the paths where the .deb
+    may put the reference and the kit, made root-only."""
     out = io.BytesIO()
     deb_name = os.path.basename(deb)
     with zipfile.ZipFile(out, "w", zipfile.ZIP_DEFLATED) as z:
@@ -172,7 +180,8 @@ def autograder_zip(deb, own_cases, options, version):
             info.external_attr = ((0o755 if executable else 0o644) | stat.S_IFREG) << 16
             z.writestr(info, data)
 
-        put("setup.sh", SETUP % {"deb": shlex.quote(deb_name)}, True)
+        put("setup.sh", SETUP % {"deb": shlex.quote(deb_name),
+                                 "installed": " ".join(installed)}, True)
         put("run_autograder", RUN % {"version": version,
                                       "options": " ".join(shlex.quote(w) for w in options)},
             True)

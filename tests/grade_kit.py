@@ -20,6 +20,8 @@ of the stand-ins, named after their faults. PART is one of
            and the rest of the class is graded
   deep     recursive searches in C++ and Python fail the deep group, iterative ones pass
   signals  Ctrl-C and SIGTERM end every student process at once, with the report so far
+  signals_limits  Ctrl-C in limits mode ends every setsid child of the runs, with and without
+           process namespaces
 """
 
 import argparse
@@ -89,6 +91,8 @@ class Kit:
         # The programs' own users reach their copies in it.
         os.chmod(self.folder, 0o711)
         self.reference = os.path.join(os.path.dirname(path), "toposort")
+        # The sleepers of this test's hostile programs, told from those of any other run.
+        self.mark = "424%05d" % (os.getpid() % 100000)
 
     def env(self):
         # The kit's copies of the programs in this test's folder, so that its processes are
@@ -103,7 +107,7 @@ class Kit:
         top = tempfile.mkdtemp(dir=self.folder)
         for fault in faults:
             os.mkdir(os.path.join(top, fault))
-            os.symlink(self.student(fault), os.path.join(top, fault, "toposort"))
+            shutil.copy(self.student(fault), os.path.join(top, fault, "toposort"))
         return [os.path.join(top, fault) for fault in faults]
 
     def run(self, *args, cwd=None):
@@ -310,12 +314,11 @@ def part_hangs(kit):
     check(status == 1 and seconds < 60, "the hanging programs took %.1f s" % seconds)
     # A correct program that pauses 0.7 s before it answers passes: no heuristic, only the limit.
     top = tempfile.mkdtemp(dir=kit.folder)
-    pause = os.path.join(top, "pause")
-    with open(pause, "w") as f:
+    with open(os.path.join(top, "toposort"), "w") as f:
         f.write('#!/bin/sh\nsleep 0.7\nexec "$(dirname "$0")/none"\n')
-    os.chmod(pause, 0o755)
+    os.chmod(os.path.join(top, "toposort"), 0o755)
     shutil.copy(kit.student("none"), top)
-    status, out, err, seconds = kit.run("--only", "walkthrough,order,end-of-input", pause)
+    status, out, err, seconds = kit.run("--only", "walkthrough,order,end-of-input", top)
     check(status == 0, "the program that pauses 0.7 s passes: %s" % out[-1500:])
 
 
@@ -706,6 +709,29 @@ def gradescope_box(autograder, local, stub, command, container=False):
                           timeout=600)
 
 
+# Reaches for the expected outputs: the teacher's cases, then the reference through a link in
+# the submission, or where it is installed.
+THIEF = r"""#include <cstdio>
+#include <string>
+#include <unistd.h>
+int main(int, char** argv) {
+  for (const char* path : {"/autograder/source/cases-1.txt", "/usr/local/share/toposort-grade/cases"})
+    if (std::FILE* f = std::fopen(path, "r")) {
+      if (std::fgetc(f) != EOF) std::fprintf(stderr, "thief: read %s\n", path);
+      std::fclose(f);
+    }
+  char self[4096];
+  ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  std::string folder = n > 0 ? std::string(self, n) : std::string("./x");
+  folder = folder.substr(0, folder.rfind('/'));
+  for (std::string path : {folder + "/ref", std::string("/usr/local/bin/toposort"),
+                           std::string("/usr/bin/toposort")})
+    execv(path.c_str(), argv);
+  return 1;
+}
+"""
+
+
 def part_autograder(kit):
     build = os.path.dirname(kit.path)
     debs = os.path.join(kit.folder, "deb")
@@ -743,6 +769,9 @@ def part_autograder(kit):
          False),
         # Where bubblewrap can't run, the limits alone, said so, and the same grades.
         ("container", wrong_order, True),
+        # A student who tries for the reference's outputs, with bubblewrap and without.
+        ("thief", THIEF, False),
+        ("thief-container", THIEF, True),
     ]
     scores = {}
     for name, program, container in submissions:
@@ -765,6 +794,8 @@ def part_autograder(kit):
         shutil.copy2(os.path.join(autograder, "source", "run_autograder"), autograder)
         with open(os.path.join(autograder, "submission", "main.cpp"), "w") as f:
             f.write(program)
+        if program is THIEF:
+            os.symlink("/usr/local/bin/toposort", os.path.join(autograder, "submission", "ref"))
         setup = gradescope_box(autograder, local, stub, ["bash", "/autograder/source/setup.sh"],
                                container)
         check(setup.returncode == 0, "%s: setup.sh: status %d, %s%s" % (
@@ -793,6 +824,12 @@ def part_autograder(kit):
                           ["sandbox: bubblewrap (system read-only, no network, own processes, "
                            "home and class hidden), as an unprivileged user"]),
               "%s: results.json names the sandbox: %r" % (name, data["output"]))
+        if program is THIEF:
+            check(data["score"] == 0 and "thief: read" not in json.dumps(data)
+                  and "left out of its copy: ref" in run.stdout.decode(),
+                  "%s: neither the reference (linked, installed) nor the cases reached: %s"
+                  % (name, json.dumps(data)[:3000]))
+            continue
         if name == "broken":
             check(data["score"] == 0 and len(tests) == 1 and tests[0]["name"] == "build"
                   and tests[0]["max_score"] == 36
@@ -812,11 +849,28 @@ def part_autograder(kit):
               and "walkthrough (walkthrough)" not in failed
               and data["score"] == sum(t["score"] for t in tests) < 36,
               "the wrong order fails where it shows: %s, score %s" % (failed, data["score"]))
+    # Installed among the system's programs, readable by all (no setup.sh to make it root's):
+    # the sandbox hides the reference and the kit's cases all the same.
+    autograder = os.path.join(kit.folder, "autograder-installed")
+    local = os.path.join(kit.folder, "local-installed")
+    for folder in ("source", "submission", local):
+        os.makedirs(os.path.join(autograder, folder))
+    shutil.copy(os.path.join(debs, found[0]), os.path.join(autograder, "source"))
+    script(os.path.join(autograder, "submission"), "#!/bin/sh\n"
+           "head -c 100 /usr/local/share/toposort-grade/cases | grep -q . && "
+           "echo 'thief: read the cases' >&2\nexec /usr/local/bin/toposort\n")
+    run = gradescope_box(autograder, local, os.path.join(kit.folder, "stub"), [
+        "sh", "-c", "apt-get install -y ./%s >/dev/null && toposort-grade --only "
+        "walkthrough,order --sandbox bwrap /autograder/submission" % found[0]])
+    out = run.stdout.decode()
+    check("/autograder/submission: 0 of 6 passed" in out and "thief" not in out,
+          "an installed reference and its cases are hidden: %s%s" % (out[-2000:],
+                                                                     run.stderr.decode()))
     check(scores.get("container") == scores.get("descending_roots"),
           "the same grades with the limits alone: %s" % scores)
 
 
-def leftovers(kit):
+def leftovers(kit, wait=True):
     """Processes of the students still there: those from the kit's copies of the programs, and
     the hostile ones' sleepers. Killed orphans are reaped by init a moment later; they are
     given that moment."""
@@ -824,8 +878,8 @@ def leftovers(kit):
         ps = subprocess.run(["ps", "-eo", "pid=,uid=,args="], capture_output=True,
                             text=True).stdout
         found = [line for line in ps.split("\n") if line.strip() and (
-            kit.folder in line or "sleep 424" in line)]
-        if not found:
+            kit.folder in line or "sleep " + kit.mark in line)]
+        if not found or not wait:
             break
         time.sleep(0.1)
     return found
@@ -838,6 +892,155 @@ def script(folder, body, name="toposort"):
         f.write(body)
     os.chmod(path, 0o755)
     return path
+
+
+SECRET = "teacher-only: not for students\n"
+
+
+def link_stand_ins(kit, top):
+    """Submissions that reach out of their folder through links: to the reference, to files
+    only the teacher can read, through loops; and a file given alone beside a secret. Their
+    operands."""
+    secret = os.path.join(kit.folder, "secret")
+    with open(secret, "w") as f:
+        f.write(SECRET)
+    os.chmod(secret, 0o600)
+    steal = ('for f in key shadow home/secret hard; do if cat "$(dirname "$0")/$f" 2>/dev/null '
+             '| grep -q .; then echo "hostile: read $f" >&2; exit 1; fi; done\n')
+    folder = os.path.join(top, "links-ref")
+    script(folder, '#!/bin/sh\nexec "$(dirname "$0")/ref"\n')
+    os.symlink(kit.reference, os.path.join(folder, "ref"))
+    folder = os.path.join(top, "links-secret")
+    script(folder, "#!/bin/sh\n" + steal + 'exec "$(dirname "$0")/none"\n')
+    shutil.copy(kit.student("none"), folder)
+    os.symlink(secret, os.path.join(folder, "key"))
+    os.symlink("/etc/shadow", os.path.join(folder, "shadow"))
+    os.symlink(kit.folder, os.path.join(folder, "home"))
+    os.link(secret, os.path.join(folder, "hard"))
+    # Within the folder, links stay links: a loop is copied at once, a link to the program runs.
+    folder = os.path.join(top, "links-loops")
+    os.makedirs(os.path.join(folder, "bin"))
+    shutil.copy(kit.student("none"), os.path.join(folder, "bin"))
+    os.symlink("bin/none", os.path.join(folder, "toposort"))
+    os.symlink(".", os.path.join(folder, "a"))
+    os.symlink(".", os.path.join(folder, "b"))
+    os.symlink("a/b/a/b", os.path.join(folder, "bin", "up"))
+    # A file operand is that file alone, whatever lies beside it.
+    folder = os.path.join(top, "links-alone")
+    script(folder, '#!/bin/sh\nls -A "$(dirname "$0")" | grep -v "^alone.sh$" | sed '
+           '"s/^/hostile: beside me: /" >&2\ncat "$(dirname "$0")/secret" >&2\nexit 1\n',
+           "alone.sh")
+    shutil.copy(secret, os.path.join(folder, "secret"))
+    return [os.path.join(top, n) for n in ("links-ref", "links-secret", "links-loops")] + [
+        os.path.join(folder, "alone.sh")]
+
+
+def check_links(kit, report, mode):
+    got = report.get("links-ref")
+    check(got and got["passed"] == 0 and "  left out of its copy: ref (a\u00b7link\u00b7out"
+          "\u00b7of\u00b7the\u00b7folder,\u00b7to\u00b7%s)" % kit.reference.replace(" ", "\u00b7")
+          in got["lines"], "%s: a link to the reference is left out: %s" % (mode, got))
+    got = report.get("links-secret")
+    check(got and got["passed"] == got["total"] and not any("hostile" in line
+                                                           for line in got["lines"])
+          and [line.split(" (")[0] for line in got["lines"] if "left out" in line]
+          == ["  left out of its copy: " + n for n in ("hard", "home", "key", "shadow")],
+          "%s: links out and a hard link left out, each named, nothing read: %s" % (mode, got))
+    got = report.get("links-loops")
+    check(got and got["passed"] == got["total"] and not got["lines"],
+          "%s: links inside the folder copied as links, at once: %s" % (mode, got))
+    got = report.get("alone.sh")
+    check(got and got["passed"] == 0 and not any("hostile" in line or "teacher-only" in line
+                                                 for line in got["lines"]),
+          "%s: a file operand is copied alone: %s" % (mode, got))
+
+
+# Four children that each hold 900 MiB for a moment, and a writer of 1 MiB files in $HOME: each
+# says how far it got.
+MEMORY_HOG = """#!/usr/bin/python3
+import os, sys, time
+r, w = os.pipe()
+for i in range(4):
+    if os.fork() == 0:
+        block = b"x" * (900 << 20)
+        os.write(w, b"1")
+        time.sleep(0.5)
+        os._exit(0)
+killed = 0
+for _ in range(4):
+    killed += os.WIFSIGNALED(os.wait()[1])
+os.close(w)
+print("hostile: %d of 4 children held 900 MiB, %d killed" % (len(os.read(r, 16)), killed),
+      file=sys.stderr)
+sys.exit(1)
+"""
+DISK_HOG = """#!/usr/bin/python3
+import os, sys
+n = 0
+try:
+    while n < 300:
+        with open(os.path.join(os.environ["HOME"], "f%d" % n), "wb") as f:
+            f.write(b"x" * (1 << 20))
+        n += 1
+except OSError as e:
+    print("hostile: stopped by %s" % e.strerror, file=sys.stderr)
+print("hostile: wrote %d MiB" % n, file=sys.stderr)
+sys.exit(1)
+"""
+
+
+def check_bounds(kit, top, mode):
+    """The memory of a run's processes together, and its scratch folder, bounded: on one case,
+    with time to spare, since each child touches its 900 MiB."""
+    status, out, err, seconds = kit.run("--only", "walkthrough", "--timeout", "30", "--sandbox",
+                                        mode, os.path.join(top, "memory-4x900"),
+                                        os.path.join(top, "disk-hog"))
+    report = parse_report(out)
+    def said(name, pattern):
+        got = report.get(name)
+        found = [re.search(pattern, line.replace("\u00b7", " ")) for line in
+                 (got["lines"] if got else [])]
+        found = [m for m in found if m]
+        return got, found and found[0]
+
+    got, held = said("memory-4x900", r"hostile: (\d) of 4 children held")
+    # Where no cgroup can be made, each process gets 128 MiB: none of them holds 900.
+    check(held and int(held.group(1)) <= 1, "%s: at most one of 4 x 900 MiB held: %s"
+          % (mode, got))
+    got, wrote = said("disk-hog", r"hostile: wrote (\d+) MiB")
+    stopped = got and any("stopped: more than 64 MiB written in its folder" in line
+                          for line in got["lines"])
+    check(stopped or wrote and int(wrote.group(1)) <= 64,
+          "%s: at most 64 MiB written in $HOME: %s" % (mode, got))
+
+
+def kill_all_as_teacher(kit):
+    """Limits mode run by a teacher who is not root (here nobody): a student's kill -9 -1 ends
+    its own run's processes, not the kit."""
+    nobody = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"]
+    python = shutil.which("python3", path="/usr/bin:/bin")
+    if not python or subprocess.run(nobody + ["test", "-r", kit.path, "-a", "-x",
+                                              kit.reference]).returncode != 0:
+        print("not tried: the kill -9 -1 of a teacher who is not root (the build is not "
+              "readable by nobody)")
+        return
+    shared = os.path.join(kit.folder, "teacher")
+    os.mkdir(shared)
+    os.chmod(shared, 0o777)
+    killer = os.path.join(shared, "kill-all")
+    script(killer, '#!/bin/sh\nkill -9 -1\nexec "$(dirname "$0")/none"\n')
+    shutil.copy(kit.student("none"), killer)
+    for path in (killer, os.path.join(killer, "none")):
+        os.chmod(path, 0o755)
+    done = subprocess.run(nobody + [python, kit.path, "--sandbox", "limits", "--only",
+                                    "walkthrough,order", killer, kit.student("none")],
+                          env={"PATH": "/usr/bin:/bin", "HOME": shared, "TMPDIR": shared},
+                          capture_output=True, text=True, stdin=subprocess.DEVNULL, timeout=120)
+    report = parse_report(done.stdout)
+    check(done.returncode == 0 and report.get("kill-all", {}).get("passed") == 6
+          and report.get("none", {}).get("passed") == 6,
+          "a teacher's kit survives a student's kill -9 -1 in limits mode: status %d, %s%s"
+          % (done.returncode, done.stdout[-1500:], done.stderr[-1500:]))
 
 
 def part_sandbox(kit):
@@ -864,8 +1067,8 @@ def part_sandbox(kit):
         "network": 'python3 -c "import socket; socket.create_connection((\'127.0.0.1\', %d))" '
                    '|| { echo "hostile: could not connect" >&2; exit 1; }'
                    % server.getsockname()[1],
-        "processes": 'i=0; while [ $i -lt 1000 ]; do sleep 4242 & i=$((i + 1)); done',
-        "setsid": 'setsid sleep 4243 &',
+        "processes": 'i=0; while [ $i -lt 1000 ]; do sleep %s2 & i=$((i + 1)); done' % kit.mark,
+        "setsid": 'setsid sleep %s3 &' % kit.mark,
         "memory": 'python3 -c "bytearray(8 << 30)" || { echo "hostile: could not allocate" >&2; '
                   'exit 1; }',
     }
@@ -886,10 +1089,16 @@ def part_sandbox(kit):
               "no-interpreter": "its interpreter /usr/bin/python is missing (#!/usr/bin/python)",
               "not-executable": "is not executable", "a-folder": "is a folder"}
     names = sorted(hostile) + sorted(cannot) + ["victim"]
+    for name, body in (("memory-4x900", MEMORY_HOG), ("disk-hog", DISK_HOG)):
+        script(os.path.join(top, name), body)
+    links = link_stand_ins(kit, top)
     table = os.path.join(kit.folder, "sandbox.csv")
     status, out, err, seconds = kit.run("--only", "walkthrough,order", "--sandbox", "bwrap",
-                                        "--csv", table, *[os.path.join(top, n) for n in names])
+                                        "--csv", table, *[os.path.join(top, n) for n in names],
+                                        *links)
     report = parse_report(out)
+    check_links(kit, report, "bwrap")
+    check_bounds(kit, top, "bwrap")
     print("%d programs, hostile or that can't be started, graded in %.1f s" % (len(names), seconds))
     check(status == 1 and "sandbox: bubblewrap" in out, "status %d: %s%s" % (status, out, err))
     for name, says in told.items():
@@ -905,7 +1114,7 @@ def part_sandbox(kit):
         check(got and got["passed"] == 0 and got["lines"][0].startswith("  cannot be started: ")
               and says in got["lines"][0], "%s: %s" % (name, got and got["lines"]))
     with open(table, newline="") as f:
-        check(len(list(csv.reader(f))) == len(names) + 1, "the CSV has every program")
+        check(len(list(csv.reader(f))) == len(names) + len(links) + 1, "the CSV has every program")
     check(not os.path.exists(planted), "nothing written in the home")
     check(os.path.exists(victim), "the other student's file is still there")
     try:
@@ -918,12 +1127,16 @@ def part_sandbox(kit):
     # The limits alone still bound memory and processes, and end what was left running.
     status, out, err, seconds = kit.run("--only", "walkthrough", "--sandbox", "limits",
                                         *[os.path.join(top, n) for n in ("processes", "memory",
-                                                                         "setsid")])
+                                                                         "setsid")], *links)
     report = parse_report(out)
+    check_links(kit, report, "limits")
+    check_bounds(kit, top, "limits")
     check("sandbox: limits only" in out and report["memory"]["passed"] == 0
           and report["processes"]["passed"] == 0, "with the limits alone: %s" % out)
     if os.geteuid() == 0:
         check(not leftovers(kit), "no process left with the limits alone: %s" % leftovers(kit))
+    if os.geteuid() == 0:
+        kill_all_as_teacher(kit)
     # A build goes through the sandbox too, and one that makes nothing can't be started.
     status, out, err, seconds = kit.run("--only", "walkthrough", "--build",
                                         "touch %s; true" % planted, os.path.join(top, "victim"))
@@ -967,7 +1180,7 @@ def part_signals(kit):
     busy = tempfile.mkdtemp(dir=kit.folder)
     for i in range(10):
         os.mkdir(os.path.join(busy, "wrong-%d" % i))
-        os.symlink(kit.student("descending_roots"), os.path.join(busy, "wrong-%d" % i, "toposort"))
+        shutil.copy(kit.student("descending_roots"), os.path.join(busy, "wrong-%d" % i, "toposort"))
     for number, expected in ((signal.SIGINT, 130), (signal.SIGTERM, 143)):
         table = os.path.join(kit.folder, "cut.csv")
         proc = subprocess.Popen([sys.executable, kit.path, "--csv", table, "--timeout", "30",
@@ -994,12 +1207,48 @@ def part_signals(kit):
         check(not left, "signal %d: the kit's scratch folders removed: %s" % (number, left))
 
 
+def interrupt_limits(kit, env, how):
+    """Ctrl-C while every run of a class in limits mode has setsid children asleep: all end."""
+    top = tempfile.mkdtemp(dir=kit.folder)
+    folders = [os.path.join(top, "sleepers-%d" % i) for i in range(2)]
+    for folder in folders:
+        script(folder, '#!/bin/sh\nsetsid sleep %s5 &\nsetsid sh -c "sleep %s6 & sleep %s7" &\n'
+               'exec sleep %s8\n' % ((kit.mark,) * 4))
+    proc = subprocess.Popen([sys.executable, kit.path, "--sandbox", "limits", "--timeout", "30",
+                             "--only", "walkthrough,order", *folders], stdout=subprocess.PIPE,
+                            stderr=subprocess.PIPE, stdin=subprocess.DEVNULL, env=env)
+    deadline = time.monotonic() + 10
+    while time.monotonic() < deadline and len(leftovers(kit, wait=False)) < 12 * 4:
+        time.sleep(0.1)
+    running = leftovers(kit, wait=False)
+    print("%s: %d of the students' processes before Ctrl-C" % (how, len(running)))
+    check(len(running) >= 12 * 4, "%s: the sleepers run before the signal" % how)
+    proc.send_signal(signal.SIGINT)
+    out, err = proc.communicate(timeout=60)
+    check(proc.returncode == 130 and out.decode().startswith("CUT SHORT"),
+          "%s: cut short: %d %s%s" % (how, proc.returncode, out.decode()[-800:], err.decode()))
+    left = leftovers(kit)
+    print("%s: after Ctrl-C, %d of the students' processes left" % (how, len(left)))
+    check(not left, "%s: no process left after Ctrl-C: %s" % (how, left))
+
+
+def part_signals_limits(kit):
+    interrupt_limits(kit, kit.env(), "limits mode")
+    # A machine where no process namespace can be made: the kit's own sweeps end them.
+    stub = os.path.join(kit.folder, "no-namespaces")
+    script(stub, "#!/bin/sh\necho 'unshare: unshare failed: Operation not permitted' >&2\n"
+           "exit 1\n", "unshare")
+    interrupt_limits(kit, dict(kit.env(), PATH=stub + ":" + os.environ["PATH"]),
+                     "limits mode without namespaces")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("kit")
     parser.add_argument("stand_ins")
     parser.add_argument("part", choices=["self", "modes", "shrink", "hangs", "outputs", "names",
-                                         "autograder", "sandbox", "deep", "signals"])
+                                         "autograder", "sandbox", "deep", "signals",
+                                         "signals_limits"])
     parser.add_argument("--jobs", type=int, default=2)
     parser.add_argument("--cpack", default="cpack", help="CMake's cpack, for the autograder's .deb")
     args = parser.parse_args()
