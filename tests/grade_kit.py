@@ -700,6 +700,16 @@ def gradescope_box(autograder, local, stub, command, container=False):
             box += ["--symlink", os.readlink(path), path]
         elif os.path.isdir(path):
             box += ["--ro-bind", path, path]
+    # A reference or kit installed on this machine (a .deb) stands in the image too, as on a
+    # host that had it: a copy of it of the test's own, which setup.sh must make root's alone.
+    host = os.path.join(os.path.dirname(local), "host-installed")
+    for path in ("/usr/bin/toposort", "/usr/bin/toposort-grade", "/usr/share/toposort-grade"):
+        copy = host + path
+        if os.path.exists(path) and not os.path.exists(copy):
+            os.makedirs(os.path.dirname(copy), exist_ok=True)
+            (shutil.copytree if os.path.isdir(path) else shutil.copy2)(path, copy)
+        if os.path.exists(copy):
+            box += ["--bind", copy, path]
     box += ["--proc", "/proc", "--dev", "/dev", "--tmpfs", "/tmp",
             "--bind", autograder, "/autograder", "--bind", local, "/usr/local",
             "--ro-bind", stub, "/stub", "--setenv", "PATH", "/stub:/usr/local/bin:/usr/bin:/bin",
