@@ -136,7 +136,8 @@ def reap(proc, orphans=False):
 WATCH_EVERY = 0.05
 
 # What the launchers print when the program itself can't be executed.
-_EXEC_FAILED = (b"bwrap: execvp ", b"prlimit: failed to execute ", b"setpriv: failed to execute ")
+_EXEC_FAILED = (b"bwrap: execvp ", b"prlimit: failed to execute ", b"setarch: failed to execute ",
+                b"setpriv: failed to execute ")
 
 
 def run(command, data, timeout, output_limit, cwd=None, env=None, ignore_output_limit=False,
@@ -591,7 +592,13 @@ class Sandbox:
                     # Counted over all the teacher's processes: room for those there are.
                     value += _processes_of(os.geteuid())
                 args.append("--%s=%d" % (name, value))
-        return args + ["--"]
+        args.append("--")
+        if "stack" in limits:
+            # Where addresses are random the stack's start moves by up to 8 KiB of a few KiB
+            # allowed, so that one run of a search fits and the next doesn't: fixed, the same
+            # stack holds the same depth every time.
+            args += ["setarch", "-R", "--"]
+        return args
 
     def run(self, command, data, timeout, output_limit, folder, limits=None, writable=False,
             ignore_output_limit=False, extra_env=None):
