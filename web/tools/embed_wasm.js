@@ -6,4 +6,4 @@
 const fs = require("fs");
 const [wasm, script] = process.argv.slice(2);
 const base64 = fs.readFileSync(wasm).toString("base64");
-fs.writeFileSync(script, "// toposort's WebAssembly (made by web/embed_wasm.js).\nwindow.toposortWasm = \"" + base64 + "\";\n");
+fs.writeFileSync(script, "// toposort's WebAssembly (made by web/tools/embed_wasm.js).\nwindow.toposortWasm = \"" + base64 + "\";\n");

@@ -1,8 +1,8 @@
 // The page without a network: on the first visit every file of the site is kept in a cache of
 // this version, and the page's requests are answered from it, the network only for what it
-// lacks. The build writes VERSION and FILES above this (see finish_site.js); a site whose files
-// changed has another VERSION, so the browser installs this worker again, and the new cache
-// replaces the old one.
+// lacks. The build writes VERSION and FILES above this (see tools/finish_site.js); a site whose
+// files changed has another VERSION, so the browser installs this worker again, and the new
+// cache replaces the old one.
 
 // Several copies of the site may share a host (a teacher's classes, under different folders):
 // each keeps caches of its own folder only.

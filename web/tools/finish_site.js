@@ -1,6 +1,6 @@
-// The built site's last step: its service worker, sw.js, written from service_worker.js with
-// the list of the site's files and a version made of their contents and the worker's (so any
-// change is a new version, which replaces the old cache); then a .br and a .gz copy of each
+// The built site's last step: its service worker, sw.js, written from workers/service_worker.js
+// with the list of the site's files and a version made of their contents and the worker's (so
+// any change is a new version, which replaces the old cache); then a .br and a .gz copy of each
 // file that compresses, for hosts that serve them (Content-Encoding). The list is read from the
 // folder, so a file the build adds later is kept offline with the rest.
 // usage: node finish_site.js SITE service_worker.js STAMP
@@ -37,7 +37,8 @@ for (const name of files) {
 }
 const version = hash.digest("hex").slice(0, 16);
 const worker =
-  "// The page kept offline (made by web/finish_site.js from web/service_worker.js).\n" +
+  "// The page kept offline (made by web/tools/finish_site.js from " +
+  "web/workers/service_worker.js).\n" +
   "const VERSION = " + JSON.stringify(version) + ";\n" +
   "const FILES = " + JSON.stringify(files, null, 1).replace(/\n\s*/g, " ") + ";\n\n" +
   fs.readFileSync(template, "utf8");
