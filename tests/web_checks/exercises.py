@@ -8,6 +8,7 @@ import re
 import tempfile
 
 from web_checks.common import Keys, axe_violations
+from web_checks.exercise_graphs import recorded_graph_checks
 from web_checks.links import native_run
 
 
@@ -137,6 +138,7 @@ def exercise_checks(page, checks, native, axe_source, shots=None):
     if not native:
         checks.check(False, "exercises: no --native program to compare with")
         return
+    recorded_graph_checks(page, checks)
 
     def find_seed(level, kind, want_cycle):
         for seed in range(1, 40):
