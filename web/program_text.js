@@ -4,9 +4,13 @@
 // page; tests/program_text.py runs the program and fails when one of them is no longer what it
 // writes, in the place the page looks for it.
 
+// Each is a whole line of the output.
+export const WHOLE = {
+  ready: "Ready to perform topological sort",
+};
+
 // Each starts a line of the output.
 export const STARTS = {
-  ready: "Ready to perform topological sort",
   order: "The Topological order is: ",
   search: "The search, step by step",
   edges: "Edges: ",
