@@ -30,11 +30,16 @@ def made(page, kinds):
     return table
 
 
+def page_kinds(page):
+    """The kinds of exercise the page offers, in its order."""
+    return page.js("return Array.from(document.getElementById('exercise-kind').options, "
+                   "o => o.value);")
+
+
 def recorded_graph_checks(page, checks):
     with open(TABLE, encoding="utf-8") as f:
         want = json.load(f)
-    kinds = page.js("return Array.from(document.getElementById('exercise-kind').options, "
-                    "o => o.value);")
+    kinds = page_kinds(page)
     got = made(page, kinds)
     changed = sorted(n for n in want if n in got and got[n] != want[n])
     missing = sorted(n for n in want if n not in got)
@@ -58,9 +63,7 @@ def main():
     try:
         page = Page(driver, "file://" + os.path.join(os.path.abspath(sys.argv[1]), "index.html"))
         page.open()
-        kinds = page.js("return Array.from(document.getElementById('exercise-kind').options, "
-                        "o => o.value);")
-        json.dump(made(page, kinds), sys.stdout, indent=1, sort_keys=True)
+        json.dump(made(page, page_kinds(page)), sys.stdout, indent=1, sort_keys=True)
         print()
     finally:
         driver.quit()

@@ -8,7 +8,7 @@ import re
 import tempfile
 
 from web_checks.common import Keys, axe_violations
-from web_checks.exercise_graphs import recorded_graph_checks
+from web_checks.exercise_graphs import page_kinds, recorded_graph_checks
 from web_checks.links import native_run
 
 
@@ -281,7 +281,7 @@ def exercise_checks(page, checks, native, axe_source, shots=None):
 
     whole_checks(page, checks, native)
     keyboard_checks(page, checks, native)
-    progress_checks(page, checks, shots)
+    progress_checks(page, checks, native, shots)
     link_checks(page, checks)
     print_checks(page, checks, shots)
     if axe_source:
@@ -318,6 +318,7 @@ def whole_checks(page, checks, native):
                  "%r %r %r" % (lead, hint_lead, hint))
 
     # Shown, then opened again and answered: still shown.
+    empty_storage(page)
     exercise(page, 1, "order", 50)
     page.driver.execute_async_script("toposortPage.exerciseAnswer().then(arguments[0]);")
     shown = exercise(page, 1, "order", 50)
@@ -383,14 +384,34 @@ def progress(page):
         r => Array.from(r.children, c => c.textContent));""")
 
 
-def progress_checks(page, checks, shots):
-    # By now: level 2 order, kahn and level 3 cycle and level 1 table right after tries;
-    # level 1 order and kahn, and level 3 order and cycle ("none") right the first time; level
-    # 3 table shown (the wrong "none"s were left unfinished: not counted).
-    # Then 2-table-6 right (partial answers are no tries), 1-order-50 shown and then right.
-    want = [["Level 1", "1/0/1", "–", "0/1/0", "1/0/0"],
-            ["Level 2", "0/1/0", "–", "1/0/0", "0/1/0"],
-            ["Level 3", "1/0/0", "1/1/0", "0/0/1", "–"]]
+def empty_storage(page):
+    """The page opened again with nothing kept in its storage: no results of earlier checks."""
+    page.js("localStorage.clear();")
+    page.open()
+
+
+def native_order(native, session):
+    """The ids of the order the native program prints for `session`."""
+    return re.findall(r"\d+", re.search(r"is: \n(.*)$", native_run(
+        native, session.encode()).stdout.decode(), re.M).group(1))
+
+
+def progress_checks(page, checks, native, shots):
+    # From empty storage: 1-order-2 right the first time, 2-order-3 right after a wrong "none"
+    # (an order at level 2 always has one), 2-kahn-1 and 3-table-4 shown.
+    empty_storage(page)
+    answer(page, " ".join(native_order(native, exercise(page, 1, "order", 2)["input"])))
+    right = native_order(native, exercise(page, 2, "order", 3)["input"])
+    answer(page, "none")
+    answer(page, " ".join(right))
+    for level, kind, seed in ((2, "kahn", 1), (3, "table", 4)):
+        exercise(page, level, kind, seed)
+        page.driver.execute_async_script("toposortPage.exerciseAnswer().then(arguments[0]);")
+    want = [["Level 1", "1/0/0", "–", "–", "–"],
+            ["Level 2", "0/1/0", "–", "–", "0/0/1"],
+            ["Level 3", "–", "–", "0/0/1", "–"]]
+    head = page.js("return Array.from(document.querySelectorAll('.progress-table thead th'), "
+                   "c => c.textContent);")
     before = progress(page)
     page.open()
     kept = progress(page)
@@ -401,12 +422,14 @@ def progress_checks(page, checks, shots):
     cleared = progress(page)
     page.open()
     still = progress(page)
-    empty = [["Level %d" % n] + ["–"] * 4 for n in (1, 2, 3)]
-    checks.check(before == want and kept == want and cleared == empty and still == empty,
+    empty = [["Level %d" % n] + ["–"] * len(page_kinds(page)) for n in (1, 2, 3)]
+    checks.check(head == ["Order", "Cycle", "Table", "Kahn"] and before == want and kept == want
+                 and cleared == empty and still == empty,
                  "progress by level and kind (right first time/after tries or hints/"
-                 "shown), the same after a reload, cleared by its button, and still cleared "
-                 "after a reload", "before %r\nafter reload %r\ncleared %r\nreloaded %r"
-                 % (before, kept, cleared, still))
+                 "shown), from empty storage, under the kinds' headings, the same after a "
+                 "reload, cleared by its button, and still cleared after a reload",
+                 "head %r\nbefore %r\nafter reload %r\ncleared %r\nreloaded %r"
+                 % (head, before, kept, cleared, still))
 
 
 def link_checks(page, checks):
@@ -561,7 +584,7 @@ def axe_checks(page, checks, axe_script, shots):
     # opens: the table must still fit a phone's width.
     kept = {}
     for level in (1, 2, 3):
-        for kind in ("order", "cycle", "table", "kahn"):
+        for kind in page_kinds(page):
             for n, result in enumerate(["first", "later", "shown"] * 10):
                 kept["%d-%s-%d" % (level, kind, 100 + n)] = result
     found = []
