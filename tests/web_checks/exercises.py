@@ -407,9 +407,10 @@ def progress_checks(page, checks, native, shots):
     for level, kind, seed in ((2, "kahn", 1), (3, "table", 4)):
         exercise(page, level, kind, seed)
         page.driver.execute_async_script("toposortPage.exerciseAnswer().then(arguments[0]);")
-    want = [["Level 1", "1/0/0", "–", "–", "–"],
-            ["Level 2", "0/1/0", "–", "–", "0/0/1"],
-            ["Level 3", "–", "–", "0/0/1", "–"]]
+    kinds = page_kinds(page)
+    done = {(1, "order"): "1/0/0", (2, "order"): "0/1/0", (2, "kahn"): "0/0/1",
+            (3, "table"): "0/0/1"}
+    want = [["Level %d" % n] + [done.get((n, k), "–") for k in kinds] for n in (1, 2, 3)]
     head = page.js("return Array.from(document.querySelectorAll('.progress-table thead th'), "
                    "c => c.textContent);")
     before = progress(page)
@@ -422,8 +423,9 @@ def progress_checks(page, checks, native, shots):
     cleared = progress(page)
     page.open()
     still = progress(page)
-    empty = [["Level %d" % n] + ["–"] * len(page_kinds(page)) for n in (1, 2, 3)]
-    checks.check(head == ["Order", "Cycle", "Table", "Kahn"] and before == want and kept == want
+    empty = [["Level %d" % n] + ["–"] * len(kinds) for n in (1, 2, 3)]
+    checks.check(head[:4] == ["Order", "Cycle", "Table", "Kahn"] and len(head) == len(kinds)
+                 and before == want and kept == want
                  and cleared == empty and still == empty,
                  "progress by level and kind (right first time/after tries or hints/"
                  "shown), from empty storage, under the kinds' headings, the same after a "
