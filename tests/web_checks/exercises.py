@@ -7,7 +7,7 @@ import os
 import re
 import tempfile
 
-from web_checks.common import Keys, axe_violations
+from web_checks.common import STARTS, Keys, axe_violations
 from web_checks.exercise_graphs import page_kinds, recorded_graph_checks
 from web_checks.links import native_run
 
@@ -55,20 +55,20 @@ def kahn_answer(kahn, take):
         m = re.match(r"queue at the start: (.*)$", line)
         if m:
             queue = re.findall(r"\d+", m.group(1))
-        elif line.startswith("take "):
+        elif line.startswith(STARTS["take"]):
             if takes == take:
                 break
             takes += 1
             queue.remove(line.split()[1])
         elif line.endswith(" joins the queue"):
             queue.append(line.split()[-4])
-    order = re.search(r"^Kahn's order: (.*)$", kahn, re.M).group(1)
+    order = re.search("^" + re.escape(STARTS["kahnOrder"]) + "(.*)$", kahn, re.M).group(1)
     return order, queue
 
 
 def printed_order(output):
     """The order the program printed, its heading and the blank line after it."""
-    order = after(output, "The Topological order is: ")
+    order = after(output, STARTS["order"])
     return order[:order.index("\n\n") + 2]
 
 
@@ -96,19 +96,19 @@ def cases(native, find_seed):
         data = session.encode()
         explained = native_run(native, data, ["--explain"]).stdout.decode()
         if kind == "order":
-            order = re.search(r"The Topological order is: \n(.*)$", explained, re.M).group(1)
+            order = re.search(re.escape(STARTS["order"]) + r"\n(.*)$", explained, re.M).group(1)
             ids = re.findall(r"\d+", order)
             right, wrong = " ".join(ids), " ".join(reversed(ids))
             # (the order the program printed above its verdict, which speaks of it)
             verdict = lambda a: after(native_run(native, data, ["--check", a])  # noqa: E731
-                                      .stdout.decode(), "The Topological order is: ")
+                                      .stdout.decode(), STARTS["order"])
         elif kind == "cycle":
             cycle = re.search(r"^Cycle: (.*)$", explained, re.M).group(1)
             right, wrong = cycle, "none"
             verdict = lambda a: (  # noqa: E731
                 after(native_run(native, data, ["--check-cycle", a]).stdout.decode(),
-                      "The Topological order is: ") if a != "none" else
-                after(explained, "Edges: ").split("\n", 1)[0] + "\n")
+                      STARTS["order"]) if a != "none" else
+                after(explained, STARTS["edges"]).split("\n", 1)[0] + "\n")
         elif kind == "table":
             table = native_table(explained)
             right = "\n".join(table)
@@ -120,7 +120,7 @@ def cases(native, find_seed):
                     f.write(a + "\n")
                 try:
                     return after(native_run(native, data, ["--check-walk", f.name])
-                                 .stdout.decode(), "Table check: ")
+                                 .stdout.decode(), STARTS["tableCheck"])
                 finally:
                     os.unlink(f.name)
         else:
@@ -144,7 +144,7 @@ def exercise_checks(page, checks, native, axe_source, shots=None):
         for seed in range(1, 40):
             shown = exercise(page, level, kind, seed)
             out = native_run(native, shown["input"].encode(), ["--explain"]).stdout.decode()
-            if want_cycle is None or ("\nCycle: " in out) == want_cycle:
+            if want_cycle is None or ("\n" + STARTS["cycle"] in out) == want_cycle:
                 return seed, shown["input"]
         raise AssertionError("no seed of level %d with a cycle %r" % (level, want_cycle))
 
@@ -184,8 +184,8 @@ def exercise_checks(page, checks, native, axe_source, shots=None):
             ids = re.findall(r"\d+", order)
             wrong = "%s\n%s" % (" ".join(ids[1:] + ids[:1]), " ".join(queue) or "empty")
             right = "%s\n%s" % (" ".join(ids), " ".join(queue) or "empty")
-            steps = after(kahn, "Kahn's algorithm, step by step").split("\n")[1:]
-            takes = [l for l in steps if l.startswith("take ")]
+            steps = after(kahn, STARTS["kahn"]).split("\n")[1:]
+            takes = [l for l in steps if l.startswith(STARTS["take"])]
             upto = steps.index(takes[shown["take"]]) if shown["take"] < len(takes) else None
             # The hint names the take where the answer parts from Kahn's, not the vertex
             # taken there.
@@ -204,8 +204,8 @@ def exercise_checks(page, checks, native, axe_source, shots=None):
                 want_wrong = first[:first.index('"; ') + 1] + "\n"
             else:
                 secret = [] if kind == "order" else re.findall(r"\d+ -> \d+", explained_of(
-                    native, shown["input"]).split("\nEdges: ", 1)[1])
-                want_wrong = [l for l in lines if l.startswith(("Check: ", "Edges: "))][0] + "\n"
+                    native, shown["input"]).split("\n" + STARTS["edges"], 1)[1])
+                want_wrong = [l for l in lines if l.startswith((STARTS["check"], STARTS["edges"]))][0] + "\n"
         problems = []
         lead, out = split(answer(page, wrong))
         if kind == "table" and shots:
@@ -249,7 +249,7 @@ def exercise_checks(page, checks, native, axe_source, shots=None):
     # of that table under it.
     table = "\n".join(native_table(walk)) + "\n"
     want2 = table + "\n" + after(table_verdict(native, shown["input"], table),
-                                 "Table check: ").split("\n")[0] + "\n"
+                                 STARTS["tableCheck"]).split("\n")[0] + "\n"
     checks.check(lead == "Right." and "\nCheck: your order is a topological order" in out
                  and lead2 == "The program's answer:" and out2 == want2
                  and "Table check: right: all " in out2,
@@ -264,7 +264,7 @@ def exercise_checks(page, checks, native, axe_source, shots=None):
                                    ("cycle", True, False), ("order", False, False)):
         seed, text = find_seed(3, kind, has_cycle)
         explained = native_run(native, text.encode(), ["--explain"]).stdout.decode()
-        summary = printed_order(explained) + after(explained, "Edges: ").split("\n", 1)[1]
+        summary = printed_order(explained) + after(explained, STARTS["edges"]).split("\n", 1)[1]
         # Any case, a full stop: "none" is a word, however it is typed.
         for said in ("none", "None", "NO", "no cycle.") if right else ("none",):
             exercise(page, 3, kind, seed)
@@ -297,7 +297,7 @@ def whole_checks(page, checks, native):
     for name, part in (("one line", table[:1]), ("times only", [t for t in table if "/" in t]),
                        ("classes only", [t for t in table if "->" in t])):
         lead, out = split(answer(page, "\n".join(part)))
-        if not lead.startswith("Not whole yet") or "\nNot given: " not in "\n" + out:
+        if not lead.startswith("Not whole yet") or "\n" + STARTS["notGiven"] not in "\n" + out:
             problems.append("%s: %r %r" % (name, lead, out))
     lead, out = split(answer(page, "\n".join(table)))
     if lead != "Right." or "Not given" in out:
@@ -337,8 +337,8 @@ def whole_checks(page, checks, native):
         for seed in range(1, 13):
             shown = exercise(page, level, "cycle", seed)
             out = explained_of(native, shown["input"])
-            with_cycle += "\nCycle: " in out
-            if level == 2 and re.search(r" 0 (forward|cross)", out.split("\nEdges: ")[1]
+            with_cycle += "\n" + STARTS["cycle"] in out
+            if level == 2 and re.search(r" 0 (forward|cross)", out.split("\n" + STARTS["edges"])[1]
                                         .split("\n")[0]):
                 problems.append("%s without forward or cross edges" % shown["name"])
         if with_cycle in (0, 12):
@@ -525,7 +525,7 @@ def sheet_form_checks(page, checks):
     if not (re.match(r"^\d+ \d+/\d+$", table[0]) and "Table check: right: all " in keys[2]):
         problems.append("the table's key is not a table: %r" % keys[2][:120])
     problems += ["a key speaks of the printed order without it: %r" % k[:120] for k in keys
-                 if "printed" in k and "The Topological order is: " not in k]
+                 if "printed" in k and STARTS["order"] not in k]
     checks.check(len(measured) == 4 and not problems, "a level-3 sheet printed: labels of %s pt "
                  "at the least, room for each line asked for (%s), the table's key a table, the "
                  "order above each key that speaks of it" % (
