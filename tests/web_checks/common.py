@@ -9,10 +9,16 @@ import re
 import threading
 import time
 
+import program_text
+
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 CHROMIUM = "/usr/bin/chromium"
 CHROMEDRIVER = "/usr/bin/chromedriver"
+
+# The program's headings and the first words of its verdicts, as the page names them (the
+# program_text test holds them to the program's output): the checks cut the output by them too.
+STARTS = program_text.names()["STARTS"]
 
 try:
     from selenium import webdriver

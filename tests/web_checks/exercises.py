@@ -7,7 +7,8 @@ import os
 import re
 import tempfile
 
-from web_checks.common import Keys, axe_violations
+from web_checks.common import STARTS, Keys, axe_violations
+from web_checks.exercise_graphs import page_kinds, recorded_graph_checks
 from web_checks.links import native_run
 
 
@@ -54,20 +55,20 @@ def kahn_answer(kahn, take):
         m = re.match(r"queue at the start: (.*)$", line)
         if m:
             queue = re.findall(r"\d+", m.group(1))
-        elif line.startswith("take "):
+        elif line.startswith(STARTS["take"]):
             if takes == take:
                 break
             takes += 1
             queue.remove(line.split()[1])
         elif line.endswith(" joins the queue"):
             queue.append(line.split()[-4])
-    order = re.search(r"^Kahn's order: (.*)$", kahn, re.M).group(1)
+    order = re.search("^" + re.escape(STARTS["kahnOrder"]) + "(.*)$", kahn, re.M).group(1)
     return order, queue
 
 
 def printed_order(output):
     """The order the program printed, its heading and the blank line after it."""
-    order = after(output, "The Topological order is: ")
+    order = after(output, STARTS["order"])
     return order[:order.index("\n\n") + 2]
 
 
@@ -95,19 +96,19 @@ def cases(native, find_seed):
         data = session.encode()
         explained = native_run(native, data, ["--explain"]).stdout.decode()
         if kind == "order":
-            order = re.search(r"The Topological order is: \n(.*)$", explained, re.M).group(1)
+            order = re.search(re.escape(STARTS["order"]) + r"\n(.*)$", explained, re.M).group(1)
             ids = re.findall(r"\d+", order)
             right, wrong = " ".join(ids), " ".join(reversed(ids))
             # (the order the program printed above its verdict, which speaks of it)
             verdict = lambda a: after(native_run(native, data, ["--check", a])  # noqa: E731
-                                      .stdout.decode(), "The Topological order is: ")
+                                      .stdout.decode(), STARTS["order"])
         elif kind == "cycle":
             cycle = re.search(r"^Cycle: (.*)$", explained, re.M).group(1)
             right, wrong = cycle, "none"
             verdict = lambda a: (  # noqa: E731
                 after(native_run(native, data, ["--check-cycle", a]).stdout.decode(),
-                      "The Topological order is: ") if a != "none" else
-                after(explained, "Edges: ").split("\n", 1)[0] + "\n")
+                      STARTS["order"]) if a != "none" else
+                after(explained, STARTS["edges"]).split("\n", 1)[0] + "\n")
         elif kind == "table":
             table = native_table(explained)
             right = "\n".join(table)
@@ -119,7 +120,7 @@ def cases(native, find_seed):
                     f.write(a + "\n")
                 try:
                     return after(native_run(native, data, ["--check-walk", f.name])
-                                 .stdout.decode(), "Table check: ")
+                                 .stdout.decode(), STARTS["tableCheck"])
                 finally:
                     os.unlink(f.name)
         else:
@@ -137,12 +138,13 @@ def exercise_checks(page, checks, native, axe_source, shots=None):
     if not native:
         checks.check(False, "exercises: no --native program to compare with")
         return
+    recorded_graph_checks(page, checks)
 
     def find_seed(level, kind, want_cycle):
         for seed in range(1, 40):
             shown = exercise(page, level, kind, seed)
             out = native_run(native, shown["input"].encode(), ["--explain"]).stdout.decode()
-            if want_cycle is None or ("\nCycle: " in out) == want_cycle:
+            if want_cycle is None or ("\n" + STARTS["cycle"] in out) == want_cycle:
                 return seed, shown["input"]
         raise AssertionError("no seed of level %d with a cycle %r" % (level, want_cycle))
 
@@ -182,8 +184,8 @@ def exercise_checks(page, checks, native, axe_source, shots=None):
             ids = re.findall(r"\d+", order)
             wrong = "%s\n%s" % (" ".join(ids[1:] + ids[:1]), " ".join(queue) or "empty")
             right = "%s\n%s" % (" ".join(ids), " ".join(queue) or "empty")
-            steps = after(kahn, "Kahn's algorithm, step by step").split("\n")[1:]
-            takes = [l for l in steps if l.startswith("take ")]
+            steps = after(kahn, STARTS["kahn"]).split("\n")[1:]
+            takes = [l for l in steps if l.startswith(STARTS["take"])]
             upto = steps.index(takes[shown["take"]]) if shown["take"] < len(takes) else None
             # The hint names the take where the answer parts from Kahn's, not the vertex
             # taken there.
@@ -202,8 +204,8 @@ def exercise_checks(page, checks, native, axe_source, shots=None):
                 want_wrong = first[:first.index('"; ') + 1] + "\n"
             else:
                 secret = [] if kind == "order" else re.findall(r"\d+ -> \d+", explained_of(
-                    native, shown["input"]).split("\nEdges: ", 1)[1])
-                want_wrong = [l for l in lines if l.startswith(("Check: ", "Edges: "))][0] + "\n"
+                    native, shown["input"]).split("\n" + STARTS["edges"], 1)[1])
+                want_wrong = [l for l in lines if l.startswith((STARTS["check"], STARTS["edges"]))][0] + "\n"
         problems = []
         lead, out = split(answer(page, wrong))
         if kind == "table" and shots:
@@ -247,7 +249,7 @@ def exercise_checks(page, checks, native, axe_source, shots=None):
     # of that table under it.
     table = "\n".join(native_table(walk)) + "\n"
     want2 = table + "\n" + after(table_verdict(native, shown["input"], table),
-                                 "Table check: ").split("\n")[0] + "\n"
+                                 STARTS["tableCheck"]).split("\n")[0] + "\n"
     checks.check(lead == "Right." and "\nCheck: your order is a topological order" in out
                  and lead2 == "The program's answer:" and out2 == want2
                  and "Table check: right: all " in out2,
@@ -262,7 +264,7 @@ def exercise_checks(page, checks, native, axe_source, shots=None):
                                    ("cycle", True, False), ("order", False, False)):
         seed, text = find_seed(3, kind, has_cycle)
         explained = native_run(native, text.encode(), ["--explain"]).stdout.decode()
-        summary = printed_order(explained) + after(explained, "Edges: ").split("\n", 1)[1]
+        summary = printed_order(explained) + after(explained, STARTS["edges"]).split("\n", 1)[1]
         # Any case, a full stop: "none" is a word, however it is typed.
         for said in ("none", "None", "NO", "no cycle.") if right else ("none",):
             exercise(page, 3, kind, seed)
@@ -279,7 +281,7 @@ def exercise_checks(page, checks, native, axe_source, shots=None):
 
     whole_checks(page, checks, native)
     keyboard_checks(page, checks, native)
-    progress_checks(page, checks, shots)
+    progress_checks(page, checks, native, shots)
     link_checks(page, checks)
     print_checks(page, checks, shots)
     if axe_source:
@@ -295,7 +297,7 @@ def whole_checks(page, checks, native):
     for name, part in (("one line", table[:1]), ("times only", [t for t in table if "/" in t]),
                        ("classes only", [t for t in table if "->" in t])):
         lead, out = split(answer(page, "\n".join(part)))
-        if not lead.startswith("Not whole yet") or "\nNot given: " not in "\n" + out:
+        if not lead.startswith("Not whole yet") or "\n" + STARTS["notGiven"] not in "\n" + out:
             problems.append("%s: %r %r" % (name, lead, out))
     lead, out = split(answer(page, "\n".join(table)))
     if lead != "Right." or "Not given" in out:
@@ -316,6 +318,7 @@ def whole_checks(page, checks, native):
                  "%r %r %r" % (lead, hint_lead, hint))
 
     # Shown, then opened again and answered: still shown.
+    empty_storage(page)
     exercise(page, 1, "order", 50)
     page.driver.execute_async_script("toposortPage.exerciseAnswer().then(arguments[0]);")
     shown = exercise(page, 1, "order", 50)
@@ -334,8 +337,8 @@ def whole_checks(page, checks, native):
         for seed in range(1, 13):
             shown = exercise(page, level, "cycle", seed)
             out = explained_of(native, shown["input"])
-            with_cycle += "\nCycle: " in out
-            if level == 2 and re.search(r" 0 (forward|cross)", out.split("\nEdges: ")[1]
+            with_cycle += "\n" + STARTS["cycle"] in out
+            if level == 2 and re.search(r" 0 (forward|cross)", out.split("\n" + STARTS["edges"])[1]
                                         .split("\n")[0]):
                 problems.append("%s without forward or cross edges" % shown["name"])
         if with_cycle in (0, 12):
@@ -381,14 +384,35 @@ def progress(page):
         r => Array.from(r.children, c => c.textContent));""")
 
 
-def progress_checks(page, checks, shots):
-    # By now: level 2 order, kahn and level 3 cycle and level 1 table right after tries;
-    # level 1 order and kahn, and level 3 order and cycle ("none") right the first time; level
-    # 3 table shown (the wrong "none"s were left unfinished: not counted).
-    # Then 2-table-6 right (partial answers are no tries), 1-order-50 shown and then right.
-    want = [["Level 1", "1/0/1", "–", "0/1/0", "1/0/0"],
-            ["Level 2", "0/1/0", "–", "1/0/0", "0/1/0"],
-            ["Level 3", "1/0/0", "1/1/0", "0/0/1", "–"]]
+def empty_storage(page):
+    """The page opened again with nothing kept in its storage: no results of earlier checks."""
+    page.js("localStorage.clear();")
+    page.open()
+
+
+def native_order(native, session):
+    """The ids of the order the native program prints for `session`."""
+    return re.findall(r"\d+", re.search(r"is: \n(.*)$", native_run(
+        native, session.encode()).stdout.decode(), re.M).group(1))
+
+
+def progress_checks(page, checks, native, shots):
+    # From empty storage: 1-order-2 right the first time, 2-order-3 right after a wrong "none"
+    # (an order at level 2 always has one), 2-kahn-1 and 3-table-4 shown.
+    empty_storage(page)
+    answer(page, " ".join(native_order(native, exercise(page, 1, "order", 2)["input"])))
+    right = native_order(native, exercise(page, 2, "order", 3)["input"])
+    answer(page, "none")
+    answer(page, " ".join(right))
+    for level, kind, seed in ((2, "kahn", 1), (3, "table", 4)):
+        exercise(page, level, kind, seed)
+        page.driver.execute_async_script("toposortPage.exerciseAnswer().then(arguments[0]);")
+    kinds = page_kinds(page)
+    done = {(1, "order"): "1/0/0", (2, "order"): "0/1/0", (2, "kahn"): "0/0/1",
+            (3, "table"): "0/0/1"}
+    want = [["Level %d" % n] + [done.get((n, k), "–") for k in kinds] for n in (1, 2, 3)]
+    head = page.js("return Array.from(document.querySelectorAll('.progress-table thead th'), "
+                   "c => c.textContent);")
     before = progress(page)
     page.open()
     kept = progress(page)
@@ -399,12 +423,15 @@ def progress_checks(page, checks, shots):
     cleared = progress(page)
     page.open()
     still = progress(page)
-    empty = [["Level %d" % n] + ["–"] * 4 for n in (1, 2, 3)]
-    checks.check(before == want and kept == want and cleared == empty and still == empty,
+    empty = [["Level %d" % n] + ["–"] * len(kinds) for n in (1, 2, 3)]
+    checks.check(head[:4] == ["Order", "Cycle", "Table", "Kahn"] and len(head) == len(kinds)
+                 and before == want and kept == want
+                 and cleared == empty and still == empty,
                  "progress by level and kind (right first time/after tries or hints/"
-                 "shown), the same after a reload, cleared by its button, and still cleared "
-                 "after a reload", "before %r\nafter reload %r\ncleared %r\nreloaded %r"
-                 % (before, kept, cleared, still))
+                 "shown), from empty storage, under the kinds' headings, the same after a "
+                 "reload, cleared by its button, and still cleared after a reload",
+                 "head %r\nbefore %r\nafter reload %r\ncleared %r\nreloaded %r"
+                 % (head, before, kept, cleared, still))
 
 
 def link_checks(page, checks):
@@ -498,7 +525,7 @@ def sheet_form_checks(page, checks):
     if not (re.match(r"^\d+ \d+/\d+$", table[0]) and "Table check: right: all " in keys[2]):
         problems.append("the table's key is not a table: %r" % keys[2][:120])
     problems += ["a key speaks of the printed order without it: %r" % k[:120] for k in keys
-                 if "printed" in k and "The Topological order is: " not in k]
+                 if "printed" in k and STARTS["order"] not in k]
     checks.check(len(measured) == 4 and not problems, "a level-3 sheet printed: labels of %s pt "
                  "at the least, room for each line asked for (%s), the table's key a table, the "
                  "order above each key that speaks of it" % (
@@ -559,7 +586,7 @@ def axe_checks(page, checks, axe_script, shots):
     # opens: the table must still fit a phone's width.
     kept = {}
     for level in (1, 2, 3):
-        for kind in ("order", "cycle", "table", "kahn"):
+        for kind in page_kinds(page):
             for n, result in enumerate(["first", "later", "shown"] * 10):
                 kept["%d-%s-%d" % (level, kind, 100 + n)] = result
     found = []

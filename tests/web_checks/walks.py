@@ -6,7 +6,8 @@ import random
 import re
 import time
 
-from web_checks.common import ALL_CLASSES, KAHN_CYCLE, Keys, differs, learn_example, session
+from web_checks.common import (
+    ALL_CLASSES, KAHN_CYCLE, STARTS, Keys, differs, learn_example, session)
 
 
 def stored_edges(count, pairs):
@@ -49,7 +50,7 @@ def worked_example_checks(page, checks, screenshots):
     # The walk, stepped with Next: each step is a line of the --explain in the pane, and picks
     # out the vertex or the edge of that line.
     pane = page.pane()
-    explained = [l.strip() for l in pane.split("The search, step by step", 1)[1].split("\n")
+    explained = [l.strip() for l in pane.split(STARTS["search"], 1)[1].split("\n")
                  if re.match(r"^\s*(enter|finish) \d+ [df]=\d+$", l)
                  or re.match(r"^\s*\d+ -> \d+ (tree|back|forward|cross)\b", l)]
     walked, wrong_pick = [], []
@@ -125,7 +126,7 @@ def random_sessions(seed, count):
 def explained_steps(pane):
     """The walk's lines in the pane's --explain: (kind, vertex or edge, time or class)."""
     steps = []
-    for line in pane.split("The search, step by step", 1)[1].split("\n"):
+    for line in pane.split(STARTS["search"], 1)[1].split("\n"):
         m = re.match(r"^\s*(enter|finish) (\d+) [df]=(\d+)$", line)
         e = re.match(r"^\s*(\d+) -> (\d+) (tree|back|forward|cross)\b", line)
         if m:
@@ -306,7 +307,7 @@ def walk_teaching_checks(page, checks):
 def kahn_steps(pane):
     """The steps of the --kahn block in the pane, as tuples, and the lines after its steps: the
     in-degrees and the queue at the start one step, ("start", (degrees, queue), its lines)."""
-    block = pane.split("\nKahn's algorithm, step by step", 1)[1].split("\n")[1:]
+    block = pane.split("\n" + STARTS["kahn"], 1)[1].split("\n")[1:]
     steps, rest = [], []
     start = [{}, [], []]
     for line in block:
@@ -386,7 +387,7 @@ def kahn_walk_checks(page, checks, name, text):
                                                        (position,) + expected[position]))
     order = re.search(r"^Kahn's order: ((?:\d+, )*)$", pane, re.M).group(1).split(", ")[:-1]
     # The last step says how the block ends: its cycle and why there is no order, if any.
-    ending = [l for l in rest if l.startswith(("Cycle among them", "So no"))]
+    ending = [l for l in rest if l.startswith((STARTS["cycleAmong"], STARTS["noOrder"]))]
     last = steps[-1][2].strip() + ("\n" + "\n".join(ending) if ending else "")
     # The in-degrees and the queue at the start are one step: the second press is a take.
     if not shown or len(shown) < 2 or not shown[1].startswith("take "):

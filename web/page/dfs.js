@@ -5,17 +5,18 @@
 import { $ } from "./run.js";
 import { picture } from "./picture.js";
 import { walk } from "./walk.js";
+import { STARTS, LINES } from "./program_text.js";
 
-const EVENT = /^\s*(enter|finish) (\d+) [df]=(\d+)$/;
-const EDGE = /^\s*(\d+) -> (\d+) (tree|back|forward|cross)\b/;
+const EVENT = LINES.event;
+const EDGE = LINES.edge;
 const LETTER = { tree: "T", back: "B", forward: "F", cross: "C" };
 
 // The steps of the walk in the program's --explain output, and the cycles it names.
 function parse(text) {
   const steps = [];
   const cycles = [];
-  const start = text.indexOf("\nThe search, step by step");
-  const end = text.indexOf("\nKahn's algorithm, step by step", start);  // --kahn's, after
+  const start = text.indexOf("\n" + STARTS.search);
+  const end = text.indexOf("\n" + STARTS.kahn, start);  // --kahn's, after
   for (const line of start >= 0 ? text.slice(start, end > start ? end : undefined).split("\n")
     : []) {
     let m;
@@ -23,7 +24,7 @@ function parse(text) {
       steps.push({ kind: m[1], vertex: m[2], time: m[3], line: line.trim() });
     } else if ((m = EDGE.exec(line))) {
       steps.push({ kind: "edge", from: m[1], to: m[2], cls: m[3], line: line.trim() });
-    } else if ((m = /^Cycle: (.*)$/.exec(line))) {
+    } else if ((m = LINES.cycle.exec(line))) {
       cycles.push(m[1]);
     }
   }

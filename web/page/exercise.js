@@ -4,6 +4,7 @@
 // hint and the answer shown all come from runs of the program on the exercise's session.
 
 import { encoder, runProgram } from "./run.js";
+import { STARTS, LINES } from "./program_text.js";
 
 export const LEVELS = {
   1: { name: "Level 1: a few vertices, a cycle only in a cycle question", sizes: [4, 5],
@@ -11,12 +12,6 @@ export const LEVELS = {
   2: { name: "Level 2: about 8 vertices, forward and cross edges, a cycle only in a cycle " +
        "question", sizes: [8], extra: 4 },
   3: { name: "Level 3: about 12 vertices, sometimes with cycles", sizes: [11, 12, 13], extra: 5 },
-};
-export const KINDS = {
-  order: "a topological order",
-  cycle: "a cycle",
-  table: "the d/f table and the edges' classes",
-  kahn: "Kahn's order and queue",
 };
 const TABLE_FILE = "/exercise-table.txt";
 // Candidates tried before a seed is given up; a few are the rule (see the browser test).
@@ -95,7 +90,7 @@ function outputText(run) {
 
 // The program's count of each class of edge, from the summary of its --explain.
 function classCounts(explained) {
-  const m = /^Edges: (\d+) tree, (\d+) back, (\d+) forward, (\d+) cross\.$/m.exec(explained);
+  const m = LINES.classCounts.exec(explained);
   return m && { tree: +m[1], back: +m[2], forward: +m[3], cross: +m[4] };
 }
 
@@ -116,11 +111,11 @@ function ordinal(n) {
 // The lines of --kahn's block: its steps, Kahn's order, and the queue after each take.
 function kahnSteps(output) {
   const lines = output.split("\n");
-  const start = lines.findIndex((l) => l.startsWith("Kahn's algorithm, step by step"));
+  const start = lines.findIndex((l) => l.startsWith(STARTS.kahn));
   const steps = [];
   let order = null;
   for (let i = start + 1; start >= 0 && i < lines.length; i++) {
-    if (lines[i].startsWith("Kahn's order: ")) {
+    if (lines[i].startsWith(STARTS.kahnOrder)) {
       order = lines[i];
       break;
     }
@@ -145,82 +140,23 @@ function queueAfter(kahn, k) {
   for (let i = 0; i < kahn.steps.length; i++) {
     const line = kahn.steps[i];
     let m;
-    if ((m = /^queue at the start: (.*)$/.exec(line))) {
+    if ((m = LINES.queue.exec(line))) {
       queue = idsOf(m[1]);
-    } else if ((m = /^take (\d+)$/.exec(line))) {
+    } else if ((m = LINES.take.exec(line))) {
       if (takes === k) {
         upTo = i;
         break;
       }
       takes++;
       queue.splice(queue.indexOf(Number(m[1])), 1);
-    } else if ((m = /, (\d+) joins the queue$/.exec(line))) {
+    } else if ((m = LINES.joins.exec(line))) {
       queue.push(Number(m[1]));
-    } else if (!/^in-degree of /.test(line) && !/^ {2}\d+ -> /.test(line)) {
+    } else if (!LINES.inDegree.test(line) && !LINES.kahnEdgeStart.test(line)) {
       upTo = i;
       break;  // past the steps
     }
   }
   return { queue, lines: kahn.steps.slice(0, upTo) };
-}
-
-// The exercise of a level, kind and seed: the first candidate graph that the program's own
-// walk shows to have the level's property, and the question. Resolves to {level, kind, seed,
-// count, pairs, input (the session's bytes), question, take (kahn)}.
-export async function make(level, kind, seed) {
-  const rnd = random(seed * 7919 + level * 104729 + Object.keys(KINDS).indexOf(kind));
-  // A cycle question is worth asking only where a cycle may be there: at every level, about
-  // half of them have one; the other kinds have one at level 3 only.
-  const cycle = (level === 3 || kind === "cycle") && rnd() < (level === 3 ? 0.45 : 0.5);
-  let graph = null;
-  let attempts = 0;
-  while (!graph) {
-    if (++attempts > MAX_ATTEMPTS) {
-      throw new Error("no graph of level " + level + " came of seed " + seed);
-    }
-    const tried = candidate(level, rnd, cycle);
-    const input = encoder.encode(inputOf(tried.count, tried.pairs));
-    const explained = outputText(await runProgram(["--explain"], input));
-    if (fits(level, classCounts(explained), cycle)) {
-      graph = Object.assign(tried, { input });
-    }
-  }
-  const exercise = { level, kind, seed, attempts, count: graph.count, pairs: graph.pairs,
-                     input: graph.input, text: inputOf(graph.count, graph.pairs) };
-  const last = graph.count - 1;
-  if (kind === "order") {
-    exercise.question = "Give a topological order of this graph: its ids 0 to " + last +
-      ", each once, every edge leading from an id given earlier to one given later. If it has " +
-      "none, answer none.";
-  } else if (kind === "cycle") {
-    exercise.question = "Has this graph a cycle? If so, give one as its ids along the edges " +
-      "(such as 1 -> 2 -> 1, or 1 2); if not, answer none.";
-  } else if (kind === "table") {
-    exercise.question = "Work the depth-first search by hand, its roots in ascending id and " +
-      "each vertex's edges in the order given: one line \"V d/f\" for each vertex (such as " +
-      "0 1/6), and one line \"U -> V CLASS\" for each edge, CLASS being tree, back, forward " +
-      "or cross.";
-  } else {
-    const kahn = kahnSteps(outputText(await runProgram(["--kahn"], graph.input)));
-    const takes = kahn.steps.filter((l) => l.startsWith("take ")).length;
-    exercise.take = 1 + Math.floor(rnd() * Math.max(1, takes - 1));
-    exercise.question = "Run Kahn's algorithm by hand (the queue first in, first out; at the " +
-      "start the vertices of in-degree 0, in ascending id; each vertex's edges in the order " +
-      "given). On the first line give Kahn's order, the vertices as they are taken; on the " +
-      "second the queue, front first, right after the " + ordinal(exercise.take) +
-      " vertex is taken and its edges followed (empty if it is empty).";
-  }
-  return exercise;
-}
-
-// The name an exercise goes by: its level, kind and seed.
-export function nameOf(e) {
-  return e.level + "-" + e.kind + "-" + e.seed;
-}
-
-export function parseName(text) {
-  const m = /^([123])-(order|cycle|table|kahn)-(\d{1,9})$/.exec(text);
-  return m && { level: Number(m[1]), kind: m[2], seed: Number(m[3]) };
 }
 
 const NONE = /^\s*(none|no|no cycle|no order)\s*\.?\s*$/i;
@@ -233,78 +169,77 @@ function from(output, marker) {
 
 // The lines after --explain's count of edges: the cycle it names, or that there is none.
 function explainSummary(output) {
-  const edges = from(output, "Edges: ");
+  const edges = from(output, STARTS.edges);
   return edges === null ? null : edges.slice(edges.indexOf("\n") + 1);
 }
 
 // The order the program printed, heading and all, which its verdicts speak of ("the one
 // printed above", "the printed order"): shown above them, since an exercise prints none.
 function printedOrder(output) {
-  const order = from(output, "The Topological order is: ");
+  const order = from(output, STARTS.order);
   return order === null ? "" : order.slice(0, order.indexOf("\n\n") + 2);
 }
 
-// The program's verdict on `answer` (the learner's text): {right, output, hint, lead, partial,
-// usage}. `output` is the program's own text of the verdict, shown once the exercise is over or
-// when nothing in it is wrong; `hint` the part of it that points at the first wrong step
-// without telling what is right there (`hintLead` the page's words before it); `partial` a
-// table whose entries are right but not all given (not a try); `usage` an answer the program
-// couldn't take (not a try either).
-export async function judge(exercise, answer) {
-  const input = exercise.input;
-  if (exercise.kind === "kahn") {
-    return judgeKahn(exercise, answer);
-  }
-  if ((exercise.kind === "order" || exercise.kind === "cycle") && NONE.test(answer)) {
-    const text = outputText(await runProgram(["--explain"], input));
-    const counts = classCounts(text);
-    // (none is right for an order when there is a cycle, for a cycle when there is none; the
-    // count of back edges tells which without naming any)
-    return { right: (counts.back > 0) === (exercise.kind === "order"),
-             output: printedOrder(text) + explainSummary(text),
-             hintLead: "Hint: the program's count of the edges of each class.",
-             hint: from(text, "Edges: ").split("\n")[0] + "\n" };
-  }
-  let args;
-  let files = {};
-  let marker;
-  if (exercise.kind === "order") {
-    args = ["--check", answer.trim()];
-    marker = "Check: ";
-  } else if (exercise.kind === "cycle") {
-    args = ["--check-cycle", answer.trim()];
-    marker = "Cycle check: ";
-  } else {
-    args = ["--check-walk", TABLE_FILE];
-    files = { [TABLE_FILE]: answer.endsWith("\n") ? answer : answer + "\n" };
-    marker = /^\s*enter /m.test(answer) ? "Walk check: " : "Table check: ";
-  }
-  const run = await runProgram(args, input, true, files);
+// "none" as the answer to an order (right when there is a cycle) or to a cycle (right when there
+// is none): the count of back edges tells which without naming any.
+async function judgeNone(exercise, rightWithCycle) {
+  const text = outputText(await runProgram(["--explain"], exercise.input));
+  const counts = classCounts(text);
+  return { right: (counts.back > 0) === rightWithCycle,
+           output: printedOrder(text) + explainSummary(text),
+           hintLead: "Hint: the program's count of the edges of each class.",
+           hint: from(text, STARTS.edges).split("\n")[0] + "\n" };
+}
+
+// The program's verdict from the line that starts with `marker`, on a run with `args` (and the
+// files `files`) on the exercise's session: {text, verdict, lines, status}, or {right, usage} for
+// an answer it couldn't take.
+async function verdictOf(exercise, args, marker, files = {}) {
+  const run = await runProgram(args, exercise.input, true, files);
   const text = outputText(run);
   const verdict = from(text, marker);
   if (run.status === 2 || verdict === null) {
-    return { right: false, usage: text.split("\n").filter((l) => l && !l.startsWith("Try ")).pop()
-             || text };
+    return { right: false, usage: text.split("\n")
+             .filter((l) => l && !l.startsWith(STARTS.usageHint)).pop() || text };
   }
-  const lines = verdict.split("\n");
-  const output = (exercise.kind === "table" ? "" : printedOrder(text)) + verdict;
-  if (exercise.kind === "table") {
-    // The program checks what is given; the exercise asks for the whole table.
-    const missing = lines.find((l) => l.startsWith("Not given: "));
-    if (run.status === 0 && missing) {
-      return { right: false, partial: true, output: verdict };
-    }
-    // Its first wrong entry as the learner wrote it, without what the search has there.
-    const wrong = lines.find((l) => /^Line \d+: you have "/.test(l));
-    if (wrong) {
-      return { right: false, output,
-               hintLead: "Hint: the first of your entries that is not the search's.",
-               hint: wrong.slice(0, wrong.indexOf("\"; ") + 1) + "\n" };
-    }
-  }
-  return { right: run.status === 0, output,
+  return { text, verdict, lines: verdict.split("\n"), status: run.status };
+}
+
+// Right when the program says so; the hint its verdict's first line.
+function firstStep(checked, output) {
+  return { right: checked.status === 0, output,
            hintLead: "Hint, the first step of the program's verdict on your last answer:",
-           hint: lines[0] + "\n" };
+           hint: checked.lines[0] + "\n" };
+}
+
+// An order or a cycle checked by the program's option `option`, its verdict under the order it
+// speaks of.
+async function judgeByOption(exercise, answer, option, marker) {
+  const checked = await verdictOf(exercise, [option, answer.trim()], marker);
+  return "usage" in checked ? checked
+    : firstStep(checked, printedOrder(checked.text) + checked.verdict);
+}
+
+async function judgeTable(exercise, answer) {
+  const checked = await verdictOf(exercise, ["--check-walk", TABLE_FILE],
+    /^\s*enter /m.test(answer) ? STARTS.walkCheck : STARTS.tableCheck,
+    { [TABLE_FILE]: answer.endsWith("\n") ? answer : answer + "\n" });
+  if ("usage" in checked) {
+    return checked;
+  }
+  // The program checks what is given; the exercise asks for the whole table.
+  const missing = checked.lines.find((l) => l.startsWith(STARTS.notGiven));
+  if (checked.status === 0 && missing) {
+    return { right: false, partial: true, output: checked.verdict };
+  }
+  // Its first wrong entry as the learner wrote it, without what the search has there.
+  const wrong = checked.lines.find((l) => LINES.tableWrong.test(l));
+  if (wrong) {
+    return { right: false, output: checked.verdict,
+             hintLead: "Hint: the first of your entries that is not the search's.",
+             hint: wrong.slice(0, wrong.indexOf("\"; ") + 1) + "\n" };
+  }
+  return firstStep(checked, checked.verdict);
 }
 
 async function judgeKahn(exercise, answer) {
@@ -314,7 +249,7 @@ async function judgeKahn(exercise, answer) {
   const [orderLine = "", queueLine = ""] = answer.trim().split(/\r?\n/).filter((l) => l.trim());
   const given = idsOf(orderLine);
   const queueGiven = /^\s*empty\s*$/i.test(queueLine) ? [] : idsOf(queueLine);
-  const order = idsOf(kahn.order.slice("Kahn's order: ".length));
+  const order = idsOf(kahn.order.slice(STARTS.kahnOrder.length));
   const output = kahn.order + "\n" + after.lines.join("\n") + "\n";
   const wrongAt = order.findIndex((v, i) => given[i] !== v);
   const orderRight = wrongAt < 0 && given.length === order.length;
@@ -351,12 +286,12 @@ function tableOf(walk) {
   const edges = [];
   for (const line of walk.split("\n")) {
     let m;
-    if ((m = /^\s*enter (\d+) d=(\d+)$/.exec(line))) {
+    if ((m = LINES.entered.exec(line))) {
       entered.set(Number(m[1]), m[2]);
-    } else if ((m = /^\s*finish (\d+) f=(\d+)$/.exec(line))) {
+    } else if ((m = LINES.finished.exec(line))) {
       finished.set(Number(m[1]), m[2]);
-    } else if ((m = /^\s*(\d+ -> \d+ (?:tree|back|forward|cross))\b/.exec(line))) {
-      edges.push(m[1]);
+    } else if ((m = LINES.edge.exec(line))) {
+      edges.push(m[1] + " -> " + m[2] + " " + m[3]);
     }
   }
   const times = [...entered.keys()].sort((a, b) => a - b)
@@ -364,26 +299,153 @@ function tableOf(walk) {
   return times.concat(edges).join("\n") + "\n";
 }
 
-// The program's own answer to the exercise, shown by "Show the answer" and in the printed key:
-// for a table, the table made of its walk with the program's own check of that table under it.
-export async function answerOf(exercise) {
-  const input = exercise.input;
-  if (exercise.kind === "kahn") {
-    const text = outputText(await runProgram(["--kahn"], input));
-    return from(text, "Kahn's algorithm, step by step");
-  }
-  const text = outputText(await runProgram(["--explain"], input));
-  const counts = classCounts(text);
-  if (exercise.kind === "table") {
-    const walk = from(text, "The search, step by step");
-    const table = tableOf(walk.slice(0, walk.indexOf("\nEdges: ") + 1));
-    const checked = outputText(await runProgram(["--check-walk", TABLE_FILE], input, true,
-                                                { [TABLE_FILE]: table }));
-    return table + "\n" + from(checked, "Table check: ").split("\n")[0] + "\n";
-  }
+// The program's order, and for a graph with a cycle (or a cycle question) what --explain says of
+// its cycles under it.
+async function orderAndCycles(exercise, orderAlone) {
+  const text = outputText(await runProgram(["--explain"], exercise.input));
   const order = printedOrder(text);
-  if (exercise.kind === "order" && counts.back === 0) {
-    return order.slice(0, -1);
+  return orderAlone && classCounts(text).back === 0 ? order.slice(0, -1)
+    : order + explainSummary(text);
+}
+
+// The kinds of exercise, in the order the page offers them. Each kind's graphs come of its
+// `salt`, a number of its own that never changes (an exercise travels by its name in links and
+// on printed sheets): a new kind takes a salt no other kind has.
+//   words    what it asks for, in the menus and the exercise's title
+//   heading  its column in the progress table
+//   everyLevelCycles  whether its graphs may have a cycle at every level (else at level 3 only)
+//   prepare  (exercise, rnd) what more of the exercise comes of its seed, after the graph
+//   question (exercise) the question asked
+//   rows     the answer box's lines
+//   room     (exercise) the printed sheet's room for the answer: [lines, label] for each part
+//   judge    (exercise, answer) the program's verdict on the learner's answer (see judge)
+//   answer   (exercise) the program's own answer, shown and in the printed key
+export const KINDS = {
+  order: {
+    salt: 0,
+    words: "a topological order",
+    heading: "Order",
+    question: (e) => "Give a topological order of this graph: its ids 0 to " + (e.count - 1) +
+      ", each once, every edge leading from an id given earlier to one given later. If it has " +
+      "none, answer none.",
+    rows: 2,
+    room: () => [[2]],
+    judge: (e, answer) => NONE.test(answer) ? judgeNone(e, true)
+      : judgeByOption(e, answer, "--check", STARTS.check),
+    answer: (e) => orderAndCycles(e, true),
+  },
+  cycle: {
+    salt: 1,
+    words: "a cycle",
+    heading: "Cycle",
+    everyLevelCycles: true,
+    question: () => "Has this graph a cycle? If so, give one as its ids along the edges " +
+      "(such as 1 -> 2 -> 1, or 1 2); if not, answer none.",
+    rows: 2,
+    room: () => [[2]],
+    judge: (e, answer) => NONE.test(answer) ? judgeNone(e, false)
+      : judgeByOption(e, answer, "--check-cycle", STARTS.cycleCheck),
+    answer: (e) => orderAndCycles(e, false),
+  },
+  table: {
+    salt: 2,
+    words: "the d/f table and the edges' classes",
+    heading: "Table",
+    question: () => "Work the depth-first search by hand, its roots in ascending id and " +
+      "each vertex's edges in the order given: one line \"V d/f\" for each vertex (such as " +
+      "0 1/6), and one line \"U -> V CLASS\" for each edge, CLASS being tree, back, forward " +
+      "or cross.",
+    rows: 10,
+    // A vertex a line in one column, an edge a line in the other.
+    room: (e) => [[e.count, "V d/f"], [e.pairs.length, "U -> V CLASS"]],
+    judge: judgeTable,
+    // The table made of the program's walk, with the program's own check of that table under it.
+    async answer(e) {
+      const text = outputText(await runProgram(["--explain"], e.input));
+      const walk = from(text, STARTS.search);
+      const table = tableOf(walk.slice(0, walk.indexOf("\n" + STARTS.edges) + 1));
+      const checked = outputText(await runProgram(["--check-walk", TABLE_FILE], e.input, true,
+                                                  { [TABLE_FILE]: table }));
+      return table + "\n" + from(checked, STARTS.tableCheck).split("\n")[0] + "\n";
+    },
+  },
+  kahn: {
+    salt: 3,
+    words: "Kahn's order and queue",
+    heading: "Kahn",
+    // The take after which the queue is asked for: one of the run's, not its last.
+    async prepare(e, rnd) {
+      const kahn = kahnSteps(outputText(await runProgram(["--kahn"], e.input)));
+      const takes = kahn.steps.filter((l) => l.startsWith(STARTS.take)).length;
+      e.take = 1 + Math.floor(rnd() * Math.max(1, takes - 1));
+    },
+    question: (e) => "Run Kahn's algorithm by hand (the queue first in, first out; at the " +
+      "start the vertices of in-degree 0, in ascending id; each vertex's edges in the order " +
+      "given). On the first line give Kahn's order, the vertices as they are taken; on the " +
+      "second the queue, front first, right after the " + ordinal(e.take) +
+      " vertex is taken and its edges followed (empty if it is empty).",
+    rows: 3,
+    room: () => [[1, "Kahn's order"], [1, "The queue"]],
+    judge: judgeKahn,
+    answer: async (e) => from(outputText(await runProgram(["--kahn"], e.input)), STARTS.kahn),
+  },
+};
+
+// The exercise of a level, kind and seed: the first candidate graph that the program's own
+// walk shows to have the level's property, and the question. Resolves to {level, kind, seed,
+// count, pairs, input (the session's bytes), question, take (kahn)}.
+export async function make(level, kind, seed) {
+  const rnd = random(seed * 7919 + level * 104729 + KINDS[kind].salt);
+  // A cycle question is worth asking only where a cycle may be there: at every level, about
+  // half of them have one; the other kinds have one at level 3 only.
+  const cycle = (level === 3 || KINDS[kind].everyLevelCycles === true) &&
+    rnd() < (level === 3 ? 0.45 : 0.5);
+  let graph = null;
+  let attempts = 0;
+  while (!graph) {
+    if (++attempts > MAX_ATTEMPTS) {
+      throw new Error("no graph of level " + level + " came of seed " + seed);
+    }
+    const tried = candidate(level, rnd, cycle);
+    const input = encoder.encode(inputOf(tried.count, tried.pairs));
+    const explained = outputText(await runProgram(["--explain"], input));
+    if (fits(level, classCounts(explained), cycle)) {
+      graph = Object.assign(tried, { input });
+    }
   }
-  return order + explainSummary(text);
+  const exercise = { level, kind, seed, attempts, count: graph.count, pairs: graph.pairs,
+                     input: graph.input, text: inputOf(graph.count, graph.pairs) };
+  if (KINDS[kind].prepare) {
+    await KINDS[kind].prepare(exercise, rnd);
+  }
+  exercise.question = KINDS[kind].question(exercise);
+  return exercise;
+}
+
+// The name an exercise goes by: its level, kind and seed.
+export function nameOf(e) {
+  return e.level + "-" + e.kind + "-" + e.seed;
+}
+
+const NAME = new RegExp("^(" + Object.keys(LEVELS).join("|") + ")-(" +
+                        Object.keys(KINDS).join("|") + ")-(\\d{1,9})$");
+
+export function parseName(text) {
+  const m = NAME.exec(text);
+  return m && { level: Number(m[1]), kind: m[2], seed: Number(m[3]) };
+}
+
+// The program's verdict on `answer` (the learner's text): {right, output, hint, lead, partial,
+// usage}. `output` is the program's own text of the verdict, shown once the exercise is over or
+// when nothing in it is wrong; `hint` the part of it that points at the first wrong step
+// without telling what is right there (`hintLead` the page's words before it); `partial` a
+// table whose entries are right but not all given (not a try); `usage` an answer the program
+// couldn't take (not a try either).
+export function judge(exercise, answer) {
+  return KINDS[exercise.kind].judge(exercise, answer);
+}
+
+// The program's own answer to the exercise, shown by "Show the answer" and in the printed key.
+export function answerOf(exercise) {
+  return KINDS[exercise.kind].answer(exercise);
 }

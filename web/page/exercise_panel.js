@@ -19,7 +19,7 @@ const current = {
 for (const [level, { name }] of Object.entries(LEVELS)) {
   $("exercise-level").add(new Option(name, level));
 }
-for (const [kind, words] of Object.entries(KINDS)) {
+for (const [kind, { words }] of Object.entries(KINDS)) {
   $("exercise-kind").add(new Option(words.charAt(0).toUpperCase() + words.slice(1), kind));
 }
 
@@ -56,12 +56,12 @@ async function show(level, kind, seed) {
   }
   Object.assign(current, { exercise, tries: 0, hints: 0, hint: null, done: false });
   $("exercise").hidden = false;
-  $("exercise-title").textContent = "Exercise " + nameOf(exercise) + ": " + KINDS[kind];
+  $("exercise-title").textContent = "Exercise " + nameOf(exercise) + ": " + KINDS[kind].words;
   $("exercise-session").replaceChildren(...edgeText(exercise.count, exercise.pairs,
     "in the order given (the order the search takes them in)").childNodes);
   $("exercise-question").textContent = exercise.question;
   $("exercise-answer").value = "";
-  $("exercise-answer").rows = kind === "table" ? 10 : kind === "kahn" ? 3 : 2;
+  $("exercise-answer").rows = KINDS[kind].rows;
   $("exercise-note").textContent = "";
   say("");
   buttons();

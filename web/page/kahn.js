@@ -3,13 +3,14 @@
 import { $ } from "./run.js";
 import { picture } from "./picture.js";
 import { walk } from "./walk.js";
+import { STARTS, LINES } from "./program_text.js";
 
 // The lines of the --kahn block, one step each (see docs/design.md, "The lines of --kahn").
-const INDEGREE = /^in-degree of (\d+): (\d+)$/;
-const QUEUE = /^queue at the start: ((?:\d+, )*)$/;
-const TAKE = /^take (\d+)$/;
-const EDGE = /^ {2}(\d+) -> (\d+): in-degree of \d+ (\d+) -> (\d+)(, \d+ joins the queue)?$/;
-const LEFT = /^Left over, never at in-degree 0: ((?:\d+, )*)$/;
+const INDEGREE = LINES.inDegree;
+const QUEUE = LINES.queue;
+const TAKE = LINES.take;
+const EDGE = LINES.kahnEdge;
+const LEFT = LINES.left;
 
 // The in-degree lines the start's step shows before it says how many more there are.
 const BRIEF = 12;
@@ -26,7 +27,7 @@ function parse(text) {
   const steps = [];
   const after = [];
   let begun = null;  // the step of the in-degrees and the queue at the start
-  const start = text.indexOf("\nKahn's algorithm, step by step");
+  const start = text.indexOf("\n" + STARTS.kahn);
   for (const line of start >= 0 ? text.slice(start + 1).split("\n").slice(1) : []) {
     let m;
     if ((m = INDEGREE.exec(line)) || (m = QUEUE.exec(line))) {
@@ -34,7 +35,7 @@ function parse(text) {
         begun = { kind: "start", degrees: [], vertices: [], lines: [] };
         steps.push(begun);
       }
-      if (line.startsWith("in-degree")) {
+      if (line.startsWith(STARTS.inDegree)) {
         begun.degrees.push([m[1], m[2]]);
       } else {
         begun.vertices = ids(m[1]);
@@ -45,14 +46,14 @@ function parse(text) {
     } else if ((m = EDGE.exec(line))) {
       steps.push({ kind: "edge", from: m[1], to: m[2], degree: m[4], joins: !!m[5],
                    line: line.trim() });
-    } else if (line.startsWith("Every vertex was taken: ")) {
+    } else if (line.startsWith(STARTS.everyTaken)) {
       steps.push({ kind: "done", line });
       break;
     } else if ((m = LEFT.exec(line))) {
       steps.push({ kind: "left", vertices: ids(m[1]), line: line.trim() });
-    } else if (/^(Cycle among them|So no topological order exists): /.test(line)) {
+    } else if (line.startsWith(STARTS.cycleAmong) || line.startsWith(STARTS.noOrder)) {
       after.push(line);
-      if (line.startsWith("So no")) {
+      if (line.startsWith(STARTS.noOrder)) {
         break;
       }
     }

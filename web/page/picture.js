@@ -4,6 +4,7 @@
 import { $, decoder, runProgram } from "./run.js";
 import { session, timings, afterPaint, settleIdle } from "./session.js";
 import { walk } from "./walk.js";
+import { WHOLE } from "./program_text.js";
 
 // Graphviz lays out a few hundred vertices in well under a second; beyond that the dialogue
 // goes on without a picture.
@@ -907,7 +908,7 @@ function describe(what) {
 // --dot, for the picture and the walks (the pane keeps the run with the options chosen).
 async function showOrder(run) {
   const text = run.output.text(0, run.output.length);
-  if (!/\nReady to perform topological sort\n/.test(text)) {
+  if (!text.includes("\n" + WHOLE.ready + "\n")) {
     picture.clear();
     note(text.length ? "No order was printed, so there is no search to show." : "");
     return;

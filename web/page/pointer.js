@@ -3,11 +3,13 @@
 import { $, encoder } from "./run.js";
 import { session, send } from "./session.js";
 import { picture } from "./picture.js";
+import { ENDS, literally } from "./program_text.js";
 
 const graph = $("graph");
 
 // The program asks for a pair (or again for one, after a line it couldn't read).
-const PAIR_PROMPT = /(?:\(separated by a space, then return\): |please try again: )$/;
+const PAIR_PROMPT = new RegExp("(?:" + literally(ENDS.pairPrompt) + "|" +
+                               literally(ENDS.retryPrompt) + ")$");
 
 let chosen = null;  // the <g> of the first vertex chosen
 let refocus = null; // the vertex whose Enter typed a pair: focused again in the next picture

@@ -6,6 +6,7 @@ import { $, runProgram } from "./run.js";
 import { session, hold, release, optionsChanged } from "./session.js";
 import { walk } from "./walk.js";
 import { picture } from "./picture.js";
+import { STARTS, LINES } from "./program_text.js";
 
 // Where the learner's walk is written, in the judging run's in-memory files.
 const WALK_FILE = "/practice-walk.txt";
@@ -121,15 +122,15 @@ function clock() {
 // or "right"; the reason of a wrong answer, which tells the right one, waits for "Show me".
 function verdict(output, stepNumber) {
   const lines = output.split("\n");
-  const at = lines.findIndex((l) => l.startsWith("Walk check: "));
+  const at = lines.findIndex((l) => l.startsWith(STARTS.walkCheck));
   if (at < 0) {
     return { right: false, verdict: output.trim(), reason: "" };
   }
   const first = lines[at];
-  if (/^Walk check: right\b/.test(first)) {
+  if (LINES.walkRight.test(first)) {
     return { right: true, verdict: "", reason: "" };
   }
-  const m = /^Walk check: wrong at step (\d+)[;.]/.exec(first);
+  const m = LINES.walkWrong.exec(first);
   if (m && Number(m[1]) > stepNumber) {
     return { right: true, verdict: "", reason: "" };
   }

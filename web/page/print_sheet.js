@@ -24,14 +24,7 @@ function space(kind, exercise) {
     return room;
   };
   const box = element("div", "sheet-space sheet-space-" + kind);
-  if (kind === "table") {
-    // A vertex a line in one column, an edge a line in the other.
-    box.append(lined(exercise.count, "V d/f"), lined(exercise.pairs.length, "U -> V CLASS"));
-  } else if (kind === "kahn") {
-    box.append(lined(1, "Kahn's order"), lined(1, "The queue"));
-  } else {
-    box.append(lined(2));
-  }
+  box.append(...KINDS[kind].room(exercise).map(([lines, label]) => lined(lines, label)));
   return box;
 }
 
@@ -108,7 +101,7 @@ function done() {
 }
 
 $("print-kind").add(new Option("Each kind in turn", "mixed"));
-for (const [kind, words] of Object.entries(KINDS)) {
+for (const [kind, { words }] of Object.entries(KINDS)) {
   $("print-kind").add(new Option(words.charAt(0).toUpperCase() + words.slice(1), kind));
 }
 

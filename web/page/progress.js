@@ -76,6 +76,16 @@ function cell(tag, text) {
   return c;
 }
 
+// The table's head: a column a kind.
+function head() {
+  const row = $("progress-head");
+  for (const { heading } of Object.values(KINDS)) {
+    const c = cell("th", heading);
+    c.scope = "col";
+    row.appendChild(c);
+  }
+}
+
 export function show() {
   const table = counts();
   const body = $("progress-body");
@@ -108,4 +118,5 @@ window.addEventListener("storage", (event) => {
     show();
   }
 });
+head();
 show();
