@@ -3,7 +3,7 @@
 // graph drawn is a session, the count and then the pairs in the order drawn, which the program
 // runs as if typed.
 
-import { $, encoder, decoder } from "./run.js";
+import { $, encoder, decoder } from "./dom.js";
 import { session, start, optionsChanged } from "./session.js";
 import { picture } from "./picture.js";
 import { names } from "./names.js";

@@ -3,7 +3,8 @@
 // the graph only: whether the graph has the level's property, whether an answer is right, the
 // hint and the answer shown all come from runs of the program on the exercise's session.
 
-import { encoder, runProgram } from "./run.js";
+import { encoder } from "./dom.js";
+import { runProgram } from "./run.js";
 
 export const LEVELS = {
   1: { name: "Level 1: a few vertices, a cycle only in a cycle question", sizes: [4, 5],

@@ -1,9 +1,9 @@
 // The picture: Graphviz's drawing of the graph, as entered during the dialogue and as the
 // program's own --dot file after the order.
 
-import { $, decoder, runProgram } from "./run.js";
-import { session, timings, afterPaint, settleIdle } from "./session.js";
-import { walk } from "./walk.js";
+import { $, decoder, afterPaint } from "./dom.js";
+import { runProgram } from "./run.js";
+import { session, timings, showRunIn, settleIdle } from "./session.js";
 
 // Graphviz lays out a few hundred vertices in well under a second; beyond that the dialogue
 // goes on without a picture.
@@ -33,13 +33,17 @@ export const picture = {
   cycles: [],        // the cycles of the legend: {name, edges, item}
   chosenCycle: null, // the name of the cycle drawn in red, if any
   withoutOrder: false,  // while practising: the picture laid out without the printed order
+  // The walks painted on the picture after the order, registered from above (walk.js):
+  // parse(text) -> the walks in the program's output, start(walks) once their picture is drawn,
+  // clear() when the picture goes, repaint() when it is laid out again.
+  walker: null,
   clear() {
     this.request = null;
     ordered = null;
     this.zoom = 1;
     this.fit = false;
     stopLayout(false);
-    walk.clear();
+    picture.walker.clear();
     $("graph").replaceChildren();
     $("graph-note").textContent = "";
     $("graph-caption").hidden = true;
@@ -479,8 +483,7 @@ window.addEventListener("resize", () => {
 wideScreen.addEventListener("change", () => {
   if (ordered) {
     ordered.parts = splitDot(ordered.text);
-    const repaint = () => walk.state && walk.walkTo(walk.state.position);
-    drawOrdered(repaint, repaint);
+    drawOrdered(picture.walker.repaint, picture.walker.repaint);
   }
   fitPicture();
 });
@@ -847,7 +850,7 @@ function drawEntered(run, from) {
       (entries === 1 ? " edge" : " edges") + "): the picture still shows it before."
     : "Laying out the graph as entered so far (" + count + " vertices, " + entries +
       (entries === 1 ? " edge" : " edges") + ").");
-  walk.clear();
+  picture.walker.clear();
   ordered = null;
   $("graph-caption").hidden = true;
   $("legend").hidden = true;
@@ -933,7 +936,7 @@ async function showOrder(run) {
     return;
   }
   const dotBytes = own.readFile(PICTURE_FILE);
-  const walks = walk.parse(own.output.text(0, own.output.length));
+  const walks = picture.walker.parse(own.output.text(0, own.output.length));
   const depthFirst = walks["Depth-first"];
   if (!dotBytes) {
     note("The program wrote no picture.");
@@ -950,7 +953,7 @@ async function showOrder(run) {
   }
   const dot = decoder.decode(dotBytes);
   ordered = { text: dot, parts: splitDot(dot), practising: null };
-  drawOrdered(() => walk.start(walks), () => walk.start(walks));
+  drawOrdered(() => picture.walker.start(walks), () => picture.walker.start(walks));
 }
 
 // The picture after the order, as --dot lays it out, or while practising without the order;
@@ -980,12 +983,20 @@ function drawOrdered(then, without) {
 function practising(on) {
   picture.withoutOrder = on;
   if (ordered && ordered.practising !== on) {
-    const repaint = () => walk.state && walk.walkTo(walk.state.position);
-    drawOrdered(repaint, repaint);
+    drawOrdered(picture.walker.repaint, picture.walker.repaint);
   }
 }
 
 Object.assign(picture, {
   draw, note, drawEntered, showOrder, labelAbove, markEdge, ring, follow, describe, placeLabel,
   chooseCycle, showCycles, fitPicture, cancel, layout, practising,
+});
+
+// The picture is what shows the session's run beyond the pane.
+showRunIn({
+  entered: drawEntered,
+  ended: showOrder,
+  cancel,
+  clear: () => picture.clear(),
+  busy: () => picture.busy,
 });
