@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""The page's names of the program's words (web/program_text.js) against what the program writes.
+"""The page's names of the program's words (web/page/program_text.js) against what the program writes.
 
 The page finds the parts of the program's output by the headings of its blocks, the first words
 of its verdicts, its prompts and the shapes of its lines. Each is written once, in that module;
@@ -20,7 +20,7 @@ import sys
 import tempfile
 
 MODULE = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "web",
-                      "program_text.js")
+                      "page", "program_text.js")
 
 ALL_CLASSES = "4\n0 1\n1 2\n0 2\n2 0\n3 1\n-1 -1\n"  # a tree, a back, a forward and a cross edge
 DAG = "4\n0 1\n1 2\n0 2\n2 3\n-1 -1\n"  # 0 1 2 3, each joins the queue in turn

@@ -1,7 +1,8 @@
 // The controls of the dialogue: the line and its keys (and lines pasted into it), End input,
 // Start again, and the options (--explain, --kahn and the --check box).
 
-import { $, encoder, runProgram } from "./run.js";
+import { $, encoder } from "./dom.js";
+import { runProgram } from "./run.js";
 import {
   session, send, endInput, restart, optionsChanged, hold, release, enqueue, command, currentArgs,
 } from "./session.js";

@@ -2,7 +2,7 @@
 // what the picture shows at each step (the vertices' state and times, the edges looked at with
 // their class, the path and the order so far).
 
-import { $ } from "./run.js";
+import { $ } from "./dom.js";
 import { picture } from "./picture.js";
 import { walk } from "./walk.js";
 import { STARTS, LINES } from "./program_text.js";

@@ -1,6 +1,7 @@
 // The downloads: the output, the input typed, the --dot file and the picture, each as a file.
 
-import { $, encoder, runProgram } from "./run.js";
+import { $, encoder } from "./dom.js";
+import { runProgram } from "./run.js";
 import { session, currentArgs } from "./session.js";
 import { pane } from "./pane.js";
 

@@ -1,28 +1,23 @@
 // Drawing the graph: vertices and edges added, moved and deleted on a picture of the page's own
 // (placed by hand, so nothing is laid out while a vertex is dragged), with undo and redo. The
 // graph drawn is a session, the count and then the pairs in the order drawn, which the program
-// runs as if typed.
+// runs as if typed. This is its interface and its keys; the graph and its history are
+// editor_model.js's, where its lines run editor_geometry.js's.
 
-import { $, encoder, decoder } from "./run.js";
+import { $, SVG, encoder, decoder } from "./dom.js";
 import { session, start, optionsChanged } from "./session.js";
 import { picture } from "./picture.js";
 import { names } from "./names.js";
+import { R, height, freePlace, vertexAt, edgePath } from "./editor_geometry.js";
+import {
+  MOST, drawing, copy, lines, sessionText, change as changeGraph, remember, undo as undoGraph,
+  redo as redoGraph, reset, moveVertex, withoutVertex, nextInList, fromSession,
+} from "./editor_model.js";
 
-const SVG = "http://www.w3.org/2000/svg";
-const R = 18;             // a vertex's radius, in CSS pixels
-const HEIGHT = 360;       // the drawing's height, at least
-const MOST = 100;         // vertices a drawing holds
-const LOWEST = 1200;      // the lowest a vertex goes (the drawing grows down to it)
 const STEP = 10;          // an arrow key's move (Shift: 4 times as far)
 
-// The graph drawn: each vertex's place and name, and the edges [u, v] in the order drawn (which
-// is each list's order, and so the search's).
-let model = { vertices: [], edges: [] };
-let undos = [];           // {state, what}: the graph before each change
-let redos = [];
 let chosen = null;        // the vertex chosen as an edge's start
 let gesture = null;       // the pointer's drag under way
-let lastMove = null;      // {id, at}: keys that move one vertex make one change to undo
 let ranAs = null;         // the session text the drawing last ran
 let namesChanged = false; // names changed since the picture was last drawn
 
@@ -97,23 +92,9 @@ function tool() {
 
 // ---- the graph and its session ----
 
-function copy(state) {
-  return { vertices: state.vertices.map((v) => ({ ...v })),
-           edges: state.edges.map((e) => e.slice()) };
-}
-
-function lines(state = model) {
-  return [String(state.vertices.length)]
-    .concat(state.edges.map(([u, v]) => u + " " + v), ["-1 -1"]);
-}
-
-function sessionText(state = model) {
-  return lines(state).map((l) => l + "\n").join("");
-}
-
 // The drawing's session run by the program, each line fed as a line typed; the names with it.
 function run() {
-  names.setAll(model.vertices.map((v) => v.name));
+  names.setAll(drawing.graph.vertices.map((v) => v.name));
   namesChanged = false;
   ranAs = sessionText();
   return start(lines().map((l) => ({ bytes: encoder.encode(l + "\n"), echo: l + "\n" })), true);
@@ -121,99 +102,75 @@ function run() {
 
 // A change to the graph: `change` makes it, `what` says it (for the status and for undo).
 function change(what, apply, focusAfter) {
-  const before = copy(model);
-  const text = sessionText();
-  apply();
-  undos.push({ state: before, what });
-  redos = [];
-  lastMove = null;
+  const changed = changeGraph(what, apply);
   render(focusAfter);
-  if (sessionText() !== text) {
+  if (changed) {
     run();
   }
 }
 
-function restore(from, to, word) {
-  const entry = from.pop();
-  if (!entry) {
+// A change undone or redone (`done`, null if there was none to undo or redo).
+function restore(done, word) {
+  if (!done) {
     say(word === "Undone" ? "Nothing to undo." : "Nothing to redo.");
     return;
   }
-  to.push({ state: copy(model), what: entry.what });
-  const text = sessionText();
-  model = entry.state;
   chosen = null;
-  lastMove = null;
   render(focusedVertex());
-  say(word + ": " + entry.what);
-  if (sessionText() !== text) {
+  say(word + ": " + done.what);
+  if (done.changed) {
     run();
   } else {
     namesChanged = true;
   }
 }
 
-const undo = () => restore(undos, redos, "Undone");
-const redo = () => restore(redos, undos, "Redone");
+const undo = () => restore(undoGraph(), "Undone");
+const redo = () => restore(redoGraph(), "Redone");
 
 function ordinal(n) {
   const s = n % 100 >= 11 && n % 100 <= 13 ? "th" : ["th", "st", "nd", "rd"][n % 10] || "th";
   return n + s;
 }
 
-// The first free place of a zigzag across the drawing, row by row, for a vertex added by key:
-// an edge between two vertices of a row then passes over the one between them.
-function freePlace() {
-  const width = Math.max($("editor-canvas").clientWidth, 200);
-  for (let row = 0; ; row++) {
-    for (let c = 0; 50 + 90 * c + 40 <= width || c === 0; c++) {
-      const x = 50 + 90 * c;
-      const y = 50 + 130 * row + (c % 2) * 60;
-      if (model.vertices.every((v) => Math.hypot(v.x - x, v.y - y) > 2 * R + 10)) {
-        return { x, y };
-      }
-    }
-  }
-}
-
 function addVertex(place) {
-  if (model.vertices.length >= MOST) {
+  const graph = drawing.graph;
+  if (graph.vertices.length >= MOST) {
     say("A drawing holds at most " + MOST + " vertices.");
     return;
   }
-  const id = model.vertices.length;
-  const at = place || freePlace();
-  change("vertex " + id + " added", () => model.vertices.push({ x: at.x, y: at.y, name: "" }),
+  const id = graph.vertices.length;
+  const at = place || freePlace(graph.vertices, $("editor-canvas").clientWidth);
+  change("vertex " + id + " added", () => graph.vertices.push({ x: at.x, y: at.y, name: "" }),
          id);
-  say("Vertex " + id + " added. The count is now " + model.vertices.length + ".");
+  say("Vertex " + id + " added. The count is now " + graph.vertices.length + ".");
 }
 
 function addEdge(u, v) {
-  if (model.edges.some(([a, b]) => a === u && b === v)) {
+  const graph = drawing.graph;
+  if (graph.edges.some(([a, b]) => a === u && b === v)) {
     say("The edge " + u + " -> " + v + " is there already (the program would refuse it " +
         "again).");
     return;
   }
-  change("edge " + u + " -> " + v + " added", () => model.edges.push([u, v]), v);
-  const place = model.edges.filter(([a]) => a === u).length;
+  change("edge " + u + " -> " + v + " added", () => graph.edges.push([u, v]), v);
+  const place = graph.edges.filter(([a]) => a === u).length;
   say("Edge " + u + " -> " + v + " added, the " + ordinal(place) + " in " + u + "'s list.");
 }
 
 function deleteEdge(index) {
-  const [u, v] = model.edges[index];
-  change("edge " + u + " -> " + v + " deleted", () => model.edges.splice(index, 1));
+  const graph = drawing.graph;
+  const [u, v] = graph.edges[index];
+  change("edge " + u + " -> " + v + " deleted", () => graph.edges.splice(index, 1));
   say("Edge " + u + " -> " + v + " deleted.");
 }
 
 // Vertex k deleted with its edges: the ids above it move down by one, names and all.
 function deleteVertex(k) {
-  const n = model.vertices.length;
-  const gone = model.edges.filter(([u, v]) => u === k || v === k).length;
-  change("vertex " + k + " deleted", () => {
-    model.vertices.splice(k, 1);
-    model.edges = model.edges.filter(([u, v]) => u !== k && v !== k)
-      .map(([u, v]) => [u > k ? u - 1 : u, v > k ? v - 1 : v]);
-  }, k < n - 1 ? k : k - 1);
+  const graph = drawing.graph;
+  const n = graph.vertices.length;
+  const gone = graph.edges.filter(([u, v]) => u === k || v === k).length;
+  change("vertex " + k + " deleted", () => withoutVertex(k), k < n - 1 ? k : k - 1);
   chosen = null;
   const edges = gone === 0 ? "" : gone === 1 ? ", and its edge" : ", and its " + gone + " edges";
   const moved = k === n - 1 ? "no other id changes."
@@ -224,37 +181,24 @@ function deleteVertex(k) {
 
 // The edge at `index` swapped with the one before (-1) or after (+1) it in its vertex's list.
 function reorder(index, delta) {
-  const u = model.edges[index][0];
-  let other = index + delta;
-  while (other >= 0 && other < model.edges.length && model.edges[other][0] !== u) {
-    other += delta;
-  }
-  if (other < 0 || other >= model.edges.length) {
+  const other = nextInList(index, delta);
+  if (other === null) {
     return;
   }
-  const [a, b] = model.edges[index];
+  const edges = drawing.graph.edges;
+  const [a, b] = edges[index];
+  const u = a;
   change("edge " + a + " -> " + b + " moved " + (delta < 0 ? "earlier" : "later") + " in " + a +
          "'s list", () => {
-    [model.edges[index], model.edges[other]] = [model.edges[other], model.edges[index]];
+    [edges[index], edges[other]] = [edges[other], edges[index]];
   });
-  const list = model.edges.filter(([x]) => x === u).map(([, y]) => y);
+  const list = drawing.graph.edges.filter(([x]) => x === u).map(([, y]) => y);
   say(u + "'s list is now " + list.join(", ") + ".");
   const key = (delta < 0 ? "up:" : "down:") + a + ">" + b;
   const button = editorBox.querySelector('[data-key="' + key + '"]');
   (button && !button.disabled ? button
     : editorBox.querySelector('[data-key="' + (delta < 0 ? "down:" : "up:") + a + ">" + b + '"]'))
     ?.focus();
-}
-
-// The drawing's height: enough for its lowest vertex and its name.
-function height() {
-  return Math.max(HEIGHT, ...model.vertices.map((v) => v.y + R + 30));
-}
-
-function move(id, x, y) {
-  const v = model.vertices[id];
-  v.x = Math.max(R + 2, Math.round(x));
-  v.y = Math.max(R + 2, Math.min(LOWEST, Math.round(y)));
 }
 
 // ---- choosing, by pointer or Enter: a vertex and then another (or the same) adds the edge ----
@@ -287,136 +231,7 @@ function focusedVertex() {
   const a = document.activeElement;
   return a && a.dataset && a.dataset.vertex !== undefined ? Number(a.dataset.vertex) : null;
 }
-
-// An edge is drawn clear of the vertices it doesn't join, so that it can't be read as two
-// edges through one: straight where it can, else a curve bent just far enough, to whichever
-// side clears first and stays in the drawing. Two edges both ways between two vertices each
-// bend to their own side.
-const CLEAR = R + 6;      // the nearest an edge comes to another vertex's centre
-const BENDS = [10, 20, 30, 40, 55, 70, 90, 115, 145, 180];  // a bend's offsets, tried in turn
-const REACH = BENDS[BENDS.length - 1] / 2 + CLEAR;  // how far from its chord a bend can matter
 let paths = new Map();    // the paths drawn last, by all that decides them, for a move's redraw
-
-// An edge's path, made again only if its ends, its bend or a vertex it might pass has moved.
-function edgePath(u, v, bent, size, made) {
-  const a = model.vertices[u];
-  const b = model.vertices[v];
-  const near = model.vertices.flatMap((w, i) =>
-    Math.max(Math.min(a.x, b.x) - w.x, w.x - Math.max(a.x, b.x),
-             Math.min(a.y, b.y) - w.y, w.y - Math.max(a.y, b.y)) > REACH + 60 ? []
-      : [i + ":" + w.x + "," + w.y]);
-  const key = [u, v, bent, size.width, size.height, ...near].join(" ");
-  const d = paths.get(key) || (u === v ? loopPath(u, size) : bentPath(u, v, bent, size));
-  made.set(key, d);
-  return d;
-}
-
-function bentPath(u, v, bent, size) {
-  const a = model.vertices[u];
-  const b = model.vertices[v];
-  const d = Math.hypot(b.x - a.x, b.y - a.y) || 1;
-  const nx = -(b.y - a.y) / d;
-  const ny = (b.x - a.x) / d;
-  const first = bent ? 18 : 0;
-  let best = null;
-  for (let k = 0; k <= BENDS.length; k++) {
-    const offsets = k === 0 ? [first] : bent ? [first + BENDS[k - 1]]
-      : [BENDS[k - 1], -BENDS[k - 1]];
-    for (const off of offsets) {
-      const c = { x: (a.x + b.x) / 2 + nx * off, y: (a.y + b.y) / 2 + ny * off };
-      const p = toward(a, c.x, c.y);
-      const q = toward(b, c.x, c.y, 2);
-      const path = { d: "M" + p.x + "," + p.y + " Q" + c.x + "," + c.y + " " + q.x + "," + q.y,
-                     room: room(quadratic(p, c, q), [u, v], size, best ? best.room : -1) };
-      if (path.room >= CLEAR) {
-        return path.d;
-      }
-      if (!best || path.room > best.room) {
-        best = path;
-      }
-    }
-  }
-  return best.d;  // nothing clears all: the one that comes least near
-}
-
-// A self-loop reaches out on the first side (up, right, left, down) where it stays inside the
-// drawing and clear of the other vertices; down is last, since the name is there.
-function loopPath(u, size) {
-  const a = model.vertices[u];
-  let best = null;
-  for (const [dx, dy] of [[0, -1], [1, 0], [-1, 0], [0, 1]]) {
-    const at = (along, across) => ({ x: a.x + dx * along - dy * across,
-                                     y: a.y + dy * along + dx * across });
-    const ends = [at(R - 2, -8), at(60, -30), at(60, 30), at(R - 2, 8)];
-    const [p, c1, c2, q] = ends.map((e) => e.x + "," + e.y);
-    const path = { d: "M" + p + " C" + c1 + " " + c2 + " " + q,
-                   room: room(cubic(...ends), [u], size, best ? best.room : -1) };
-    if (path.room >= CLEAR) {
-      return path.d;
-    }
-    if (!best || path.room > best.room) {
-      best = path;
-    }
-  }
-  return best.d;
-}
-
-function quadratic(p, c, q, count = 12) {
-  return Array.from({ length: count + 1 }, (_, i) => {
-    const t = i / count;
-    const s = 1 - t;
-    return { x: s * s * p.x + 2 * s * t * c.x + t * t * q.x,
-             y: s * s * p.y + 2 * s * t * c.y + t * t * q.y };
-  });
-}
-
-function cubic(p, c1, c2, q, count = 12) {
-  return Array.from({ length: count + 1 }, (_, i) => {
-    const t = i / count;
-    const s = 1 - t;
-    const w = [s * s * s, 3 * s * s * t, 3 * s * t * t, t * t * t];
-    return { x: w[0] * p.x + w[1] * c1.x + w[2] * c2.x + w[3] * q.x,
-             y: w[0] * p.y + w[1] * c1.y + w[2] * c2.y + w[3] * q.y };
-  });
-}
-
-// How near a line through `points` comes to a vertex other than `own`, up to CLEAR (all that
-// matters); a line that leaves the drawing counts as touching a vertex. Only the vertices near
-// the line's box are measured, and none once it is known to come nearer than `floor` (a line
-// no better than one tried before), so that a move of a big drawing stays quick.
-function room(points, own, size, floor = -Infinity) {
-  const xs = points.map((p) => p.x);
-  const ys = points.map((p) => p.y);
-  const box = { left: Math.min(...xs), right: Math.max(...xs),
-                top: Math.min(...ys), bottom: Math.max(...ys) };
-  if (box.left < 3 || box.top < 3 || box.right > size.width - 3 ||
-      box.bottom > size.height - 3) {
-    return 0;
-  }
-  let least = CLEAR;
-  for (let i = 0; i < model.vertices.length && least > floor; i++) {
-    const w = model.vertices[i];
-    if (w.x < box.left - CLEAR || w.x > box.right + CLEAR || w.y < box.top - CLEAR ||
-        w.y > box.bottom + CLEAR || own.includes(i)) {
-      continue;
-    }
-    for (let k = 1; k < points.length; k++) {
-      least = Math.min(least, toSegment(w, points[k - 1], points[k]));
-    }
-  }
-  return least;
-}
-
-function toSegment(w, p, q) {
-  const l = (q.x - p.x) ** 2 + (q.y - p.y) ** 2 || 1;
-  const t = Math.max(0, Math.min(1, ((w.x - p.x) * (q.x - p.x) + (w.y - p.y) * (q.y - p.y)) / l));
-  return Math.hypot(w.x - p.x - t * (q.x - p.x), w.y - p.y - t * (q.y - p.y));
-}
-
-function toward(p, x, y, gap = 0) {
-  const d = Math.hypot(x - p.x, y - p.y) || 1;
-  return { x: p.x + ((x - p.x) / d) * (R + gap), y: p.y + ((y - p.y) / d) * (R + gap) };
-}
 
 function svgEl(tag, attrs) {
   const e = document.createElementNS(SVG, tag);
@@ -431,32 +246,33 @@ function render(focusId) {
   const hadFocus = editorBox.contains(document.activeElement);
   renderDrawing();
   renderLists();
-  if (focusId !== undefined && focusId !== null && focusId < model.vertices.length) {
+  if (focusId !== undefined && focusId !== null && focusId < drawing.graph.vertices.length) {
     svg.querySelector('[data-vertex="' + focusId + '"]').focus({ preventScroll: true });
   } else if (hadFocus && !editorBox.contains(document.activeElement)) {
     // The element focused is gone (a vertex undone, an edge deleted): the keys stay here.
-    const last = model.vertices.length - 1;
+    const last = drawing.graph.vertices.length - 1;
     (last >= 0 ? svg.querySelector('[data-vertex="' + last + '"]') : $("editor-add"))
       .focus({ preventScroll: true });
   }
-  $("editor-undo").disabled = undos.length === 0;
-  $("editor-redo").disabled = redos.length === 0;
+  $("editor-undo").disabled = drawing.undos.length === 0;
+  $("editor-redo").disabled = drawing.redos.length === 0;
 }
 
 function renderDrawing() {
+  const graph = drawing.graph;
   const size = { width: Math.max($("editor-canvas").clientWidth - 2,
-                                  ...model.vertices.map((v) => v.x + R + 12)),
-                 height: height() };
-  const n = model.vertices.length;
+                                  ...graph.vertices.map((v) => v.x + R + 12)),
+                 height: height(graph.vertices) };
+  const n = graph.vertices.length;
   svg.setAttribute("aria-label", "The graph drawn: " + n + (n === 1 ? " vertex" : " vertices") +
-    ", " + model.edges.length + (model.edges.length === 1 ? " edge" : " edges") +
-    (model.edges.length ? ", " + model.edges.map(([u, v]) => u + " -> " + v).join(", ") : "") +
+    ", " + graph.edges.length + (graph.edges.length === 1 ? " edge" : " edges") +
+    (graph.edges.length ? ", " + graph.edges.map(([u, v]) => u + " -> " + v).join(", ") : "") +
     ". " + (tool() === "draw" ? "Click the empty ground to add a vertex." : ""));
   const edges = svg.querySelector(".editor-edges");
   const made = new Map();
-  edges.replaceChildren(...model.edges.map(([u, v], i) => {
-    const bent = u !== v && model.edges.some(([a, b]) => a === v && b === u);
-    const d = edgePath(u, v, bent, size, made);
+  edges.replaceChildren(...graph.edges.map(([u, v], i) => {
+    const bent = u !== v && graph.edges.some(([a, b]) => a === v && b === u);
+    const d = edgePath(graph.vertices, u, v, bent, size, paths, made);
     const g = svgEl("g", { class: "editor-edge", "data-edge": i });
     g.append(svgEl("path", { class: "hit", d }),
              svgEl("path", { class: "line", d, "marker-end": "url(#editor-arrow)" }));
@@ -465,8 +281,8 @@ function renderDrawing() {
   }));
   paths = made;
   const vertices = svg.querySelector(".editor-vertices");
-  vertices.replaceChildren(...model.vertices.map((v, i) => {
-    const out = model.edges.filter(([a]) => a === i).map(([, b]) => b);
+  vertices.replaceChildren(...graph.vertices.map((v, i) => {
+    const out = graph.edges.filter(([a]) => a === i).map(([, b]) => b);
     const g = svgEl("g", {
       class: "editor-vertex" + (chosen === i ? " chosen" : ""), "data-vertex": i, tabindex: "0",
       role: "button", "aria-pressed": String(chosen === i),
@@ -484,7 +300,7 @@ function renderDrawing() {
   // The names beside the ids, apart from the vertices, whose labels say them already. Each is
   // centred under its vertex, moved in as far as it must to be whole inside the drawing, which
   // grows only for a name wider than itself.
-  const named = model.vertices.filter((v) => v.name);
+  const named = graph.vertices.filter((v) => v.name);
   const texts = named.map((v) => {
     const t = svgEl("text", { class: "name", x: v.x, y: v.y + R + 16, "text-anchor": "middle" });
     t.textContent = v.name;
@@ -511,10 +327,11 @@ function smallButton(key, text, label, disabled, onClick) {
 }
 
 function renderLists() {
+  const graph = drawing.graph;
   const list = $("editor-lists");
   const focused = document.activeElement;
   const keep = focused && list.contains(focused) ? focused.dataset.key : null;
-  list.replaceChildren(...model.vertices.map((v, i) => {
+  list.replaceChildren(...graph.vertices.map((v, i) => {
     const name = el("input", { type: "text", class: "editor-name", "data-key": "name:" + i,
                                "aria-label": "Name of vertex " + i, placeholder: "name",
                                autocomplete: "off", spellcheck: "false" });
@@ -522,7 +339,7 @@ function renderLists() {
     name.addEventListener("input", () => nameTyped(i, name));
     name.addEventListener("change", () => nameDone(i, name));
     const mine = [];
-    model.edges.forEach(([a, b], k) => a === i && mine.push([b, k]));
+    graph.edges.forEach(([a, b], k) => a === i && mine.push([b, k]));
     const entries = mine.map(([b, k], at) =>
       el("span", { class: "editor-entry" }, i + " \u2192 " + b,
          smallButton("up:" + i + ">" + b, "\u25c0", "Move " + i + " -> " + b + " earlier in " +
@@ -552,14 +369,14 @@ function renderLists() {
 let nameBefore = null;
 function nameTyped(i, input) {
   if (nameBefore === null) {
-    nameBefore = copy(model);
+    nameBefore = copy(drawing.graph);
   }
   const { name, cut } = names.clean(input.value);
   if (cut) {
     input.value = name;
     say("A name has at most " + names.MOST + " characters: cut to \u201c" + name + "\u201d.");
   }
-  model.vertices[i].name = name;
+  drawing.graph.vertices[i].name = name;
   namesChanged = true;
   renderDrawing();  // the drawing only: the list keeps its field, and the focus in it
   $("editor-undo").disabled = false;
@@ -567,8 +384,7 @@ function nameTyped(i, input) {
 
 function nameDone(i, input) {
   if (nameBefore) {
-    undos.push({ state: nameBefore, what: "vertex " + i + "'s name set" });
-    redos = [];
+    remember(nameBefore, "vertex " + i + "'s name set");
     nameBefore = null;
     $("editor-undo").disabled = false;
     $("editor-redo").disabled = true;
@@ -587,17 +403,6 @@ function point(event) {
   return { x: p.x, y: p.y };
 }
 
-function vertexAt(p) {
-  let best = null;
-  model.vertices.forEach((v, i) => {
-    const d = Math.hypot(v.x - p.x, v.y - p.y);
-    if (d <= R + 4 && (best === null || d < best.d)) {
-      best = { i, d };
-    }
-  });
-  return best ? best.i : null;
-}
-
 svg.addEventListener("pointerdown", (event) => {
   if (event.button !== 0) {
     return;
@@ -611,7 +416,7 @@ svg.addEventListener("pointerdown", (event) => {
     const id = Number(g.dataset.vertex);
     g.focus({ preventScroll: true });
     gesture = { kind: t === "draw" ? "link" : t, id, from: p, moved: false,
-                before: copy(model) };
+                before: copy(drawing.graph) };
   } else if (e) {
     gesture = { kind: t === "delete" ? "delete-edge" : "none", index: Number(e.dataset.edge),
                 from: p, moved: false };
@@ -641,10 +446,10 @@ svg.addEventListener("pointermove", (event) => {
     return;
   }
   if (gesture.kind === "move") {
-    move(gesture.id, p.x, p.y);
+    moveVertex(gesture.id, p.x, p.y);
     render(gesture.id);
   } else if (gesture.kind === "link") {
-    const a = model.vertices[gesture.id];
+    const a = drawing.graph.vertices[gesture.id];
     const band = svg.querySelector(".editor-band");
     band.setAttribute("x1", a.x);
     band.setAttribute("y1", a.y);
@@ -666,14 +471,14 @@ svg.addEventListener("pointerup", (event) => {
     if (chosen !== null) {
       letGo();
     } else {
-      addVertex({ x: Math.round(p.x), y: Math.max(R + 2, Math.min(height() - R - 2,
-                                                                   Math.round(p.y))) });
+      const lowest = height(drawing.graph.vertices) - R - 2;
+      addVertex({ x: Math.round(p.x), y: Math.max(R + 2, Math.min(lowest, Math.round(p.y))) });
     }
   } else if (done.kind === "link") {
     if (!done.moved) {
       choose(done.id);
     } else {
-      const to = vertexAt(p);
+      const to = vertexAt(drawing.graph.vertices, p);
       if (to !== null && to !== done.id) {
         chosen = null;
         addEdge(done.id, to);
@@ -682,8 +487,7 @@ svg.addEventListener("pointerup", (event) => {
       }
     }
   } else if (done.kind === "move" && done.moved) {
-    undos.push({ state: done.before, what: "vertex " + done.id + " moved" });
-    redos = [];
+    remember(done.before, "vertex " + done.id + " moved");
     render(done.id);
     say("Vertex " + done.id + " moved.");
   } else if (done.kind === "delete" && !done.moved) {
@@ -714,13 +518,13 @@ svg.addEventListener("keydown", (event) => {
     const [dx, dy] = arrows[event.key];
     const step = event.shiftKey ? 4 * STEP : STEP;
     const now = performance.now();
-    if (!lastMove || lastMove.id !== id || now - lastMove.at > 1500) {
-      undos.push({ state: copy(model), what: "vertex " + id + " moved" });
-      redos = [];
+    const last = drawing.lastMove;
+    if (!last || last.id !== id || now - last.at > 1500) {
+      remember(copy(drawing.graph), "vertex " + id + " moved");
     }
-    const v = model.vertices[id];
-    move(id, v.x + dx * step, v.y + dy * step);
-    lastMove = { id, at: now };
+    const v = drawing.graph.vertices[id];
+    moveVertex(id, v.x + dx * step, v.y + dy * step);
+    drawing.lastMove = { id, at: now };
     render(id);
     say("Vertex " + id + " moved.");
   } else if (event.key === "Delete" || event.key === "Backspace") {
@@ -758,9 +562,9 @@ $("editor-add").addEventListener("click", () => addVertex());
 $("editor-undo").addEventListener("click", undo);
 $("editor-redo").addEventListener("click", redo);
 $("editor-clear").addEventListener("click", () => {
-  if (model.vertices.length) {
+  if (drawing.graph.vertices.length) {
     change("the drawing cleared", () => {
-      model = { vertices: [], edges: [] };
+      drawing.graph = { vertices: [], edges: [] };
     });
     say("The drawing is cleared: Undo brings it back.");
   }
@@ -771,74 +575,12 @@ for (const input of editorBox.querySelectorAll("input[name=editor-tool]")) {
 
 // ---- the mode: on, from the session as it stands; off, the program's picture again ----
 
-// The graph of the session typed so far: its count and the pairs the program took, each once
-// (a line it refused has no place in a drawing), placed as the picture drew them.
-function fromSession() {
-  const text = decoder.decode(session.input);
-  const rows = text.split("\n");
-  const count = /^\s*(\d+)\s*$/.exec(rows[0] || "");
-  const n = count ? Number(count[1]) : 0;
-  if (!count || n > MOST) {
-    return { state: { vertices: [], edges: [] }, left: text.trim() !== "" };
-  }
-  const edges = [];
-  let left = false;
-  for (const row of rows.slice(1)) {
-    const m = /^\s*(-?\d+)\s+(-?\d+)\s*$/.exec(row);
-    if (m && (Number(m[1]) < 0 || Number(m[2]) < 0)) {
-      break;
-    }
-    const u = m && Number(m[1]);
-    const v = m && Number(m[2]);
-    if (m && u < n && v < n && !edges.some(([a, b]) => a === u && b === v)) {
-      edges.push([u, v]);
-    } else if (row.trim() !== "") {
-      left = true;
-    }
-  }
-  return { state: { vertices: placed(n, edges), edges }, left };
-}
-
-// Each vertex placed in a layer of its own: sources first, then the vertices all of whose
-// edges in come from layers before (on a cycle, the lowest id left), a column a layer, left
-// to right as the program's own picture reads.
-function placed(n, edges) {
-  const layer = new Array(n).fill(-1);
-  const into = new Array(n).fill(0);
-  edges.forEach(([u, v]) => u !== v && into[v]++);
-  let done = 0;
-  for (let depth = 0; done < n; depth++) {
-    let now = [];
-    for (let v = 0; v < n; v++) {
-      if (layer[v] < 0 && into[v] === 0) {
-        now.push(v);
-      }
-    }
-    if (now.length === 0) {
-      now = [layer.indexOf(-1)];
-    }
-    for (const v of now) {
-      layer[v] = depth;
-      done++;
-    }
-    edges.forEach(([u, v]) => u !== v && now.includes(u) && layer[v] < 0 && into[v]--);
-  }
-  const rows = new Map();
-  return layer.map((depth, v) => {
-    const row = rows.get(depth) || 0;
-    rows.set(depth, row + 1);
-    return { x: 80 + depth * 130, y: 50 + row * 80 + (depth % 2) * 30, name: names.get(v) };
-  });
-}
-
 function open() {
   const current = decoder.decode(session.input);
   let note = "";
   if (current !== ranAs) {
-    const { state, left } = fromSession();
-    model = state;
-    undos = [];
-    redos = [];
+    const { state, left } = fromSession(current, (v) => names.get(v));
+    reset(state);
     ranAs = null;
     note = left ? " Lines of the session that the drawing can't hold (refused, repeated or " +
       "not a pair) are left out once you change it." : "";
@@ -849,7 +591,7 @@ function open() {
   toggle.setAttribute("aria-expanded", "true");
   toggle.textContent = "Done drawing";
   render();
-  say((model.vertices.length ? "Drawing the graph of the session: each change is run by " +
+  say((drawing.graph.vertices.length ? "Drawing the graph of the session: each change is run by " +
     "the program." : "Drawing a new graph: click the ground, or press N, to add a vertex.") +
     note);
 }
@@ -863,7 +605,7 @@ function close() {
   toggle.textContent = "Draw the graph";
   if (namesChanged) {
     // The session run again as it stands, for the program's picture with the names.
-    names.setAll(model.vertices.map((v) => v.name));
+    names.setAll(drawing.graph.vertices.map((v) => v.name));
     namesChanged = false;
     optionsChanged();
   } else {
@@ -876,7 +618,8 @@ toggle.addEventListener("click", () => (editorBox.hidden ? open() : close()));
 export const editor = {
   open, close,
   get model() {
-    return copy(model);
+    return copy(drawing.graph);
   },
   sessionText: () => sessionText(),
 };
+

@@ -1,6 +1,6 @@
 // The examples: a menu of ready sessions, each typed into the dialogue line by line.
 
-import { $, encoder } from "./run.js";
+import { $, encoder } from "./dom.js";
 import { restart, send, idle } from "./session.js";
 import { names } from "./names.js";
 

@@ -3,7 +3,8 @@
 // the graph only: whether the graph has the level's property, whether an answer is right, the
 // hint and the answer shown all come from runs of the program on the exercise's session.
 
-import { encoder, runProgram } from "./run.js";
+import { encoder } from "./dom.js";
+import { runProgram } from "./run.js";
 import { STARTS, LINES } from "./program_text.js";
 
 export const LEVELS = {

@@ -1,7 +1,7 @@
 // The Exercise panel: an exercise chosen by level, kind and number, its graph drawn, the
 // learner's answer judged by the program, Hint, Show the answer, and its link.
 
-import { $ } from "./run.js";
+import { $ } from "./dom.js";
 import { LEVELS, KINDS, make, judge, answerOf, nameOf, parseName } from "./exercise.js";
 import { sketch, edgeText } from "./sketch.js";
 import { record } from "./progress.js";

@@ -1,6 +1,6 @@
 // Kahn's step-through: its steps from --kahn, its pseudo-code, the in-degrees, queue and order.
 
-import { $ } from "./run.js";
+import { $ } from "./dom.js";
 import { picture } from "./picture.js";
 import { walk } from "./walk.js";
 import { STARTS, LINES } from "./program_text.js";

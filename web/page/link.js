@@ -1,6 +1,6 @@
 // The link: the session and its options in the address's fragment, and a link's session replayed.
 
-import { $, encoder, decoder } from "./run.js";
+import { $, encoder, decoder } from "./dom.js";
 import { session, start } from "./session.js";
 import { names } from "./names.js";
 

@@ -1,7 +1,8 @@
 // The start of the page, and the hooks its test drives it by.
 
-import { $, decoder, runProgram } from "./run.js";
-import { session, timings, afterPaint, send, endInput, optionsChanged, idle } from "./session.js";
+import { $, decoder, afterPaint } from "./dom.js";
+import { runProgram } from "./run.js";
+import { session, timings, send, endInput, optionsChanged, idle } from "./session.js";
 import { picture } from "./picture.js";
 import { pane } from "./pane.js";
 import { walk } from "./walk.js";

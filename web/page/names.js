@@ -2,7 +2,7 @@
 // output, which knows only ids. They go into the DOT the page gives Graphviz, each in its
 // vertex's own label, beside the step-through's line, and into the link.
 
-import { $ } from "./run.js";
+import { $ } from "./dom.js";
 import { picture } from "./picture.js";
 import { walk } from "./walk.js";
 

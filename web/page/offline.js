@@ -2,7 +2,7 @@
 // (sw.js) keeps every file of the site once the page has loaded. From file:// the files are at
 // hand already, and no worker can be registered there.
 
-import { $ } from "./run.js";
+import { $ } from "./dom.js";
 
 function say(text) {
   $("offline-note").textContent = text;

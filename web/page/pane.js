@@ -8,7 +8,7 @@
 // a long line is drawn only in the part of it in sight. The whole text stays in the bytes, for
 // Copy and the downloads.
 
-import { $, decoder, encoder } from "./run.js";
+import { $, decoder, encoder } from "./dom.js";
 
 const terminal = $("terminal");
 const OVERSCAN = 1500;  // rows drawn above and below those in sight (a short session: all of them)

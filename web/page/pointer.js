@@ -1,6 +1,6 @@
 // Edges by pointer: during the entry, two vertices chosen in the picture type their pair.
 
-import { $, encoder } from "./run.js";
+import { $, encoder } from "./dom.js";
 import { session, send } from "./session.js";
 import { picture } from "./picture.js";
 import { ENDS, literally } from "./program_text.js";

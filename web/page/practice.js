@@ -2,7 +2,8 @@
 // entered, the class of the edge looked at, the finish time), and the program judges each
 // answer: the learner's walk so far goes to its --check-walk, and its verdict is what is shown.
 
-import { $, runProgram } from "./run.js";
+import { $ } from "./dom.js";
+import { runProgram } from "./run.js";
 import { session, hold, release, optionsChanged } from "./session.js";
 import { walk } from "./walk.js";
 import { picture } from "./picture.js";

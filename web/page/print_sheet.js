@@ -2,7 +2,7 @@
 // picture, and on pages of its own the answer key, the program's own answers, printed through
 // the browser's print.
 
-import { $ } from "./run.js";
+import { $ } from "./dom.js";
 import { LEVELS, KINDS, make, answerOf, nameOf } from "./exercise.js";
 import { sketch, edgeText } from "./sketch.js";
 

@@ -1,7 +1,7 @@
 // Progress: each exercise's result kept in the browser's storage, from one visit to the next,
 // and counted by level and kind.
 
-import { $ } from "./run.js";
+import { $ } from "./dom.js";
 import { LEVELS, KINDS } from "./exercise.js";
 
 const KEY = "toposort-exercises";

@@ -1,11 +1,10 @@
 // The session: what was typed, the options the program runs with, and its run (one for the
 // session, waiting for each line: waiting_run.js), shown in the pane, the status line and the
-// picture.
+// picture (picture.js, which the session knows only as the view it registers: showRunIn).
 
-import { $ } from "./run.js";
+import { $, afterPaint } from "./dom.js";
 import { startRun } from "./waiting_run.js";
 import { pane } from "./pane.js";
-import { picture } from "./picture.js";
 
 const terminal = $("terminal");
 const lineInput = $("line");
@@ -24,13 +23,19 @@ const session = {
   waited: false,    // the run waited for a line when the pane last showed it
 };
 
+// What shows the run beyond the pane and the status line, registered from above by the picture:
+// entered(run, from) while the lines come, what the run wrote since `from` new; ended(run) once
+// it is over; cancel() when a new run starts, clear() when the session starts again; busy()
+// while a picture is still to come.
+let view = { entered() {}, ended() {}, cancel() {}, clear() {}, busy: () => false };
+
+function showRunIn(shower) {
+  view = shower;
+}
+
 // ---- timings, for the test and for anyone curious: after the next frame is painted ----
 
 const timings = { firstPrompt: null, answers: [], draws: [] };
-
-function afterPaint(callback) {
-  requestAnimationFrame(() => setTimeout(callback, 0));
-}
 
 // The program's arguments as the options give them, with `order` as the --check answer (by
 // default the one applied).
@@ -121,9 +126,9 @@ function show(run) {
     $("status").scrollIntoView({ block: "nearest" });
   }
   if (over) {
-    picture.showOrder(run);
+    view.ended(run);
   } else {
-    picture.drawEntered(run, from);
+    view.entered(run, from);
   }
 }
 
@@ -132,7 +137,7 @@ function show(run) {
 function start(chunks, ended) {
   $("command").textContent = command(currentArgs());
   session.generation++;
-  picture.cancel();  // a layout still under way is of the session before
+  view.cancel();  // a layout still under way is of the session before
   session.input = new Uint8Array(0);
   session.chunks = [];
   session.typed = [];
@@ -205,7 +210,7 @@ function release() {
 }
 
 function settleIdle() {
-  if (settled && pending === 0 && held === 0 && !picture.busy) {
+  if (settled && pending === 0 && held === 0 && !view.busy()) {
     const waiters = idleWaiters;
     idleWaiters = [];
     waiters.forEach((w) => w());
@@ -268,7 +273,7 @@ function endInput(bytes, echo) {
 }
 
 function restart() {
-  picture.clear();
+  view.clear();
   return start([], false);
 }
 
@@ -278,6 +283,6 @@ function optionsChanged() {
 }
 
 export {
-  session, timings, afterPaint, settleIdle, idle, hold, release, enqueue, currentArgs, command,
+  session, timings, showRunIn, settleIdle, idle, hold, release, enqueue, currentArgs, command,
   start, send, endInput, restart, optionsChanged,
 };

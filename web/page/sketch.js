@@ -2,7 +2,7 @@
 // search's answers (no order, no roots, no classes), laid out by Graphviz in a worker of its
 // own, so that the exercises never wait on the session's picture nor stop its layout.
 
-import { workerUrl } from "./picture.js";
+import { workerUrl } from "./picture_layout.js";
 
 let worker = null;
 let ids = 0;

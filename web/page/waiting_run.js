@@ -1,7 +1,48 @@
 // The waiting run: main run once a session, suspended in its read of stdin until the next line.
 
-import { Output, encoder, program } from "./run.js";
-import { afterPaint } from "./session.js";
+import { encoder, decoder, afterPaint } from "./dom.js";
+import { program } from "./program.js";
+
+// What a run wrote to each stream.
+class Output {
+  constructor() {
+    this.bytes = new Uint8Array(1 << 16);
+    this.length = 0;
+    this.segments = [];  // {err, start, end}: runs of bytes of one stream, in the order written
+  }
+  // `bytes` written to standard output, or to standard error with `err`.
+  push(bytes, err) {
+    const end = this.length + bytes.length;
+    if (end > this.bytes.length) {
+      const bigger = new Uint8Array(Math.max(end, this.bytes.length * 2));
+      bigger.set(this.bytes.subarray(0, this.length));
+      this.bytes = bigger;
+    }
+    this.bytes.set(bytes, this.length);  // (from the program's signed heap: -1 is 255)
+    const last = this.segments[this.segments.length - 1];
+    if (last && last.err === err && last.end === this.length) {
+      last.end = end;
+    } else {
+      this.segments.push({ err, start: this.length, end });
+    }
+    this.length = end;
+  }
+  // The bytes [start, end) as pieces of text, each with the stream it was written to.
+  pieces(start, end) {
+    const result = [];
+    for (const s of this.segments) {
+      const a = Math.max(s.start, start);
+      const b = Math.min(s.end, end);
+      if (a < b) {
+        result.push({ err: s.err, text: decoder.decode(this.bytes.subarray(a, b)) });
+      }
+    }
+    return result;
+  }
+  text(start, end) {
+    return decoder.decode(this.bytes.subarray(start, end));
+  }
+}
 
 // While lines are at hand the program reads on without a pause; every so often it stops for a
 // frame, so that the page shows how far it got and takes the keys pressed meanwhile.

@@ -4,7 +4,7 @@
 // kahn.js for Kahn's algorithm), which fills its state maps and hands them to paint(), the one
 // painter of both; "Step through" chooses among them.
 
-import { $ } from "./run.js";
+import { $ } from "./dom.js";
 import { picture } from "./picture.js";
 
 export const walk = {
@@ -360,3 +360,11 @@ document.addEventListener("keydown", (event) => {
 Object.assign(walk, {
   register, parse, start, walkTo, paint, keySpan, stop, lock, inTextField,
 });
+
+// The picture knows its walks only by what it is given here.
+picture.walker = {
+  parse,
+  start,
+  clear: () => walk.clear(),
+  repaint: () => walk.state && walkTo(walk.state.position),
+};
