@@ -1209,7 +1209,9 @@ def part_signals(kit):
         took = time.monotonic() - sent
         out = out.decode()
         print("signal %d: exit status %d after %.2f s" % (number, proc.returncode, took))
-        check(proc.returncode == expected and took < 1.5,
+        # Well before the runs' time limit of 30 s, which a kit that waited for them would take;
+        # a loaded machine (two cores, a whole suite beside it) has taken 3 s to end them all.
+        check(proc.returncode == expected and took < 10,
               "signal %d: status %d after %.2f s" % (number, proc.returncode, took))
         check(out.startswith("CUT SHORT by ") and "NOT RUN" in out and not err
               and not os.path.exists(table), "signal %d: the report so far, no CSV:\n%s%s"
