@@ -10,6 +10,7 @@ fork and exec (preexec_fn) can deadlock a child while other threads start proces
 
 import os
 import select
+import shlex
 import shutil
 import signal
 import stat
@@ -402,7 +403,8 @@ def _unshare():
 
 # The first process of a run's process namespace: it starts the program and waits for it, and
 # with it every process of the namespace ends. Its exit status tells a signal as 128 + it.
-# As root it first makes the scratch folder ($0) a tmpfs of a capped size.
+# As root it first makes the scratch folder ($0) a tmpfs of a capped size (and before that
+# hides the grader's files, Sandbox._hiding).
 _INIT = 'exec 3<&0; "$@" <&3 3<&- & exec 3<&-; wait $! 2>/dev/null'
 _ROOT_INIT = ('mount -t tmpfs -o size=%d,mode=1777 toposort-scratch "$0" && cd "$0" || exit 125; '
               % SCRATCH_SIZE) + _INIT
@@ -466,6 +468,28 @@ class Sandbox:
         _at_stop.append(self.cgroup.kill_all)
         if self.kind == "limits" and self.root:
             _at_stop.append(self.sweep_users)
+
+    def hides(self, path):
+        """Whether a run's own mount namespace hides path (limits mode as root): all but the
+        folders that hold the kit's own, where the runs' copies and scratch folders are."""
+        path = os.path.realpath(path)
+        return (self.kind == "limits" and self.root and not self.no_pid_namespace
+                and not (self.folder + "/").startswith(path.rstrip("/") + "/"))
+
+    def _hiding(self):
+        """The commands that hide the grader's files in a run's mount namespace: an empty
+        folder over each folder, /dev/null over each file."""
+        words = []
+        # The deepest first: a folder's empty tmpfs would leave nothing under it to mount on.
+        for path in sorted(set(self.hidden), key=lambda p: -p.count("/")):
+            if not self.hides(path):
+                continue
+            if os.path.isdir(path):
+                words.append("mount -t tmpfs -o size=4k,mode=755 toposort-hidden %s"
+                             % shlex.quote(path))
+            elif os.path.exists(path):
+                words.append("mount --bind /dev/null %s" % shlex.quote(path))
+        return "".join(w + " || exit 125; " for w in words)
 
     def address_space(self, limits):
         """The address space each process of a run of these limits gets."""
@@ -651,7 +675,8 @@ class Sandbox:
         else:
             full, env_outside = inner + command, env
             if not self.no_pid_namespace:
-                full = _unshare() + ["--", "sh", "-c", _ROOT_INIT if self.root else _INIT,
+                full = _unshare() + ["--", "sh", "-c",
+                                     self._hiding() + _ROOT_INIT if self.root else _INIT,
                                      scratch] + full
             if not writable and (self.no_pid_namespace or not self.root):
                 def watch():

@@ -30,6 +30,7 @@ import decimal
 import json
 import os
 import re
+import shlex
 import shutil
 import signal
 import socket
@@ -1136,11 +1137,21 @@ def part_sandbox(kit):
         pass
     check(not leftovers(kit), "no process left: %s" % leftovers(kit))
 
-    # The limits alone still bound memory and processes, and end what was left running.
+    # The limits alone still bound memory and processes, and end what was left running; as
+    # root each run's mount namespace hides the reference and the cases, named by their paths.
+    script(os.path.join(top, "by-path"), "#!/bin/sh\n%s\nexec %s\n" % (
+        hostile["expected"], shlex.quote(kit.reference)))
     status, out, err, seconds = kit.run("--only", "walkthrough", "--sandbox", "limits",
                                         *[os.path.join(top, n) for n in ("processes", "memory",
-                                                                         "setsid")], *links)
+                                                                         "setsid", "by-path")],
+                                        *links)
     report = parse_report(out)
+    if os.geteuid() == 0:
+        got = report.get("by-path")
+        check(got and got["passed"] == 0 and any("could\u00b7not\u00b7read\u00b7the\u00b7cases"
+                                                 in line for line in got["lines"])
+              and "the programs' users can read" not in out,
+              "limits as root: the reference and the cases by their paths hidden: %s" % got)
     check_links(kit, report, "limits")
     check_bounds(kit, top, "limits")
     check("sandbox: limits only" in out and report["memory"]["passed"] == 0
