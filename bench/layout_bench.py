@@ -23,6 +23,11 @@ import sys
 import tempfile
 import time
 
+# The browser test's own browser, page and paste, so that the page is driven as its test drives it.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests"))
+from web_checks import common  # noqa: E402
+from web_checks.timings import paste  # noqa: E402
+
 
 def session(vertices, pairs, seed):
     r = random.Random("%d/%d/%d" % (vertices, pairs, seed))
@@ -62,19 +67,15 @@ class PageBench:
     after the order timed by the page itself (from asking the worker to the drawing in place)."""
 
     def __init__(self, site):
-        sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..",
-                                        "tests"))
-        import web_page  # noqa: E402
-        self.web_page = web_page
         self.profile = tempfile.mkdtemp(prefix="toposort-chromium-")
-        self.driver = web_page.start_browser(self.profile)
-        self.page = web_page.Page(self.driver, "file://" + os.path.join(os.path.abspath(site),
-                                                                          "index.html"))
+        self.driver = common.start_browser(self.profile)
+        self.page = common.Page(self.driver, "file://" + os.path.join(os.path.abspath(site),
+                                                                        "index.html"))
 
     def draw(self, text):
         page = self.page
         page.open()
-        self.web_page.paste(page, text)
+        paste(page, text)
         page.wait_for("toposortPage.walkSteps() !== null", timeout=120)
         note = page.js("return document.getElementById('graph-note').textContent;")
         drawn = page.js("return document.querySelectorAll('#graph svg g.node').length;")
@@ -99,6 +100,13 @@ def main():
     if shutil.which("dot") is None:
         print("skipped: the layout benchmark needs Graphviz's dot")
         return 77
+    if args.site and (common.webdriver is None or not os.path.exists(common.CHROMIUM)
+                      or not os.path.exists(common.CHROMEDRIVER)):
+        print("skipped: the page's column needs python3-selenium, chromium and chromium-driver")
+        return 77
+    if args.site and not os.path.exists(os.path.join(args.site, "index.html")):
+        print("no page at %s: build the site first" % os.path.join(args.site, "index.html"))
+        return 1
     sizes = [tuple(int(x) for x in size.split("x")) for size in args.sizes.split(",")]
     bench = PageBench(args.site) if args.site else None
     failed = False

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""The options as --help, the manual page and the README's list name them: the same options in
+"""The options as --help, the manual page and docs/usage.md's list name them: the same options in
 the same order, each with the same short form and the same name of its value, and the same ones
 taking an answer from @FILE.
 
@@ -59,8 +59,8 @@ def from_manual():
     return options, at_file
 
 
-def from_readme():
-    with open(os.path.join(ROOT, "README.md"), encoding="utf-8") as f:
+def from_usage():
+    with open(os.path.join(ROOT, "docs", "usage.md"), encoding="utf-8") as f:
         text = f.read()
     part = text[text.index("## Learning mode"):]
     part = part[:part.index("\n## ", 1)]
@@ -83,7 +83,7 @@ def from_readme():
 
 def main():
     sources = {"--help": from_help(sys.argv[1]), "the manual page": from_manual(),
-               "the README": from_readme()}
+               "docs/usage.md": from_usage()}
     failed = False
     (name, (options, at_file)) = next(iter(sources.items()))
     for other, (their_options, their_at_file) in list(sources.items())[1:]:
@@ -99,7 +99,7 @@ def main():
         failed = True
         print("FAIL --help has option lines not understood: %r" % options)
     if not failed:
-        print("--help, the manual page and the README name the same %d options, the same way: %s"
+        print("--help, the manual page and docs/usage.md name the same %d options, the same way: %s"
               % (len(options), ", ".join(("-%s, " % s if s else "") + o + (" " + v if v else "")
                                          for s, o, v in options)))
     return 1 if failed else 0
