@@ -244,7 +244,7 @@ def part_modes(kit):
 
 def check_differences(kit):
     sys.path.insert(0, os.path.join(os.path.dirname(kit.path), "grade"))
-    import compare
+    from toposort_grade import compare
     for expected, actual, mode, says in DIFFERENCES:
         found = compare.first_difference(expected, actual, mode)
         got = found and found.summary()

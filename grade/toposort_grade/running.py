@@ -28,6 +28,13 @@ class Stopped(Exception):
     """The grading was interrupted; nothing more is started."""
 
 
+def signal_name(number):
+    try:
+        return "signal %d (%s)" % (number, signal.Signals(number).name)
+    except ValueError:
+        return "signal %d" % number
+
+
 class Outcome:
     def __init__(self):
         self.status = None  # exit status, when the run ended by itself with one
