@@ -5,6 +5,7 @@ import os
 import shutil
 
 from . import running
+from .sandbox import BUILD_LIMITS, built_with_address_sanitizer
 
 BUILD_TIMEOUT = 600
 # Of a failed build, the lines shown: from a little before its first error on.
@@ -66,7 +67,7 @@ class Program:
     def sanitized(self):
         """Built with AddressSanitizer (looked at once, after any build)."""
         if getattr(self, "_sanitized", None) is None:
-            self._sanitized = running.built_with_address_sanitizer(self.run_path)
+            self._sanitized = built_with_address_sanitizer(self.run_path)
         return self._sanitized
 
     @property
@@ -87,7 +88,7 @@ class Program:
         sandbox.seal(self.snapshot, builder=True)
         try:
             done = sandbox.run(["sh", "-c", "exec 2>&1\n" + command], b"", BUILD_TIMEOUT, 1 << 20, self.snapshot,
-                               running.BUILD_LIMITS, writable=True, ignore_output_limit=True)
+                               BUILD_LIMITS, writable=True, ignore_output_limit=True)
         finally:
             sandbox.seal(self.snapshot)
         if done.hang:

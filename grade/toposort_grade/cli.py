@@ -16,6 +16,7 @@ from .building import Program
 from .cases import deep_cases, Generated, load_cases
 from .grading import CannotStart, Grader, Result
 from .options import autograder_options, parse_args, usage_problems
+from .sandbox import INSTALLED, Sandbox, bwrap_missing
 
 
 def find_reference(args, here):
@@ -65,7 +66,7 @@ def main(argv, command):
         problems += [problem] if problem else []
     missing = None
     if args.sandbox == "bwrap" and args.programs and not args.list:
-        missing = running.bwrap_missing()
+        missing = bwrap_missing()
         problems += ["--sandbox bwrap: " + missing] if missing else []
     if problems:
         for problem in problems:
@@ -75,7 +76,7 @@ def main(argv, command):
     if args.gradescope_autograder is not None:
         words, own = autograder_options(parser, argv, args)
         outputs.write_whole(args.gradescope_autograder,
-                            outputs.autograder_zip(deb, own, words, VERSION, running.INSTALLED))
+                            outputs.autograder_zip(deb, own, words, VERSION, INSTALLED))
         print("toposort-grade: wrote %s: setup.sh, run_autograder (toposort-grade %s), %s%s"
               % (args.gradescope_autograder, " ".join(shlex.quote(w) for w in words),
                  os.path.basename(deb), "".join(", " + name for name, _ in own)))
@@ -103,13 +104,13 @@ def main(argv, command):
     # gives every expected output), installed or built, the teacher's cases and home and the
     # class's folders.
     kit = [LIB, reference, command, os.path.join(here, "toposort")]
-    kit += running.INSTALLED + list(args.cases or ())
+    kit += INSTALLED + list(args.cases or ())
     kit += [shutil.which(n) for n in ("toposort", "toposort-grade") if shutil.which(n)]
     hidden = kit + [os.path.expanduser("~")]
     hidden += [os.path.dirname(os.path.abspath(p.rstrip("/") or p)) for p in args.programs]
     # Orphans of the programs (a `setsid` child) come to the kit, which ends them.
     running.become_subreaper()
-    sandbox = running.Sandbox(args.sandbox, hidden)
+    sandbox = Sandbox(args.sandbox, hidden)
     signals = {}
 
     def interrupt(number, frame):

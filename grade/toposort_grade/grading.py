@@ -7,6 +7,7 @@ import threading
 
 from . import compare, running, sessions
 from .cases import DEEP_OUTPUT_LIMIT, DEEP_PYTHON_STACK, DEEP_STACK, DEEP_TIME_FACTOR
+from .sandbox import RUN_LIMITS, address_sanitizer_limits
 
 # Without --timeout a case may take this many times the reference's own time on it, and at
 # least 2 s: every correct run of these sessions ends in milliseconds.
@@ -80,9 +81,9 @@ class Grader:
         want = self.expect(data, case)
         timeout = self.timeout(data, case)
         limit = self.output_limit(case)
-        limits, extra_env = dict(running.RUN_LIMITS), None
+        limits, extra_env = dict(RUN_LIMITS), None
         if program.sanitized:
-            limits, extra_env = running.address_sanitizer_limits(limits)
+            limits, extra_env = address_sanitizer_limits(limits)
         if case.group == "deep":
             limits["stack"] = DEEP_PYTHON_STACK if program.python else DEEP_STACK
         got = self.sandbox.run([program.run_path], data, timeout, limit, program.snapshot,
@@ -112,7 +113,7 @@ class Grader:
                          "together)" % (got.memory_full >> 20))
         elif lines and b"hard rss limit exhausted" in got.err:
             lines[0] += " (out of memory: the limit is %d MiB of resident memory)" % (
-                running.RUN_LIMITS["as"] >> 20)
+                RUN_LIMITS["as"] >> 20)
         elif lines and (b"bad_alloc" in got.err or b"MemoryError" in got.err):
             lines[0] += " (out of memory: the limit is %d MiB of address space)" % (
                 self.sandbox.address_space(limits) >> 20)

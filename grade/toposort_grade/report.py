@@ -4,9 +4,10 @@ show them, and the files besides it (the CSV, Gradescope's results.json)."""
 import os
 import sys
 
-from . import VERSION, compare, outputs, running
+from . import VERSION, compare, outputs
 from .cases import DEEP_PYTHON_STACK, DEEP_STACK, DEEP_TIME_FACTOR
 from .grading import CASES_AT_ONCE, LEAST_TIMEOUT, TIME_FACTOR
+from .sandbox import reachable_by_others
 
 SHOWN_INPUT_LINES = 15
 
@@ -132,7 +133,7 @@ def write(args, cases, chosen, reference, sandbox, kit, programs, seconds, cut):
     # Without bubblewrap a root kit's programs run as users of their own, kept from the grader
     # by its files' modes alone.
     reachable = sorted({os.path.realpath(p) for p in kit if sandbox.kind == "limits"
-                        and sandbox.root and running.reachable_by_others(os.path.realpath(p))})
+                        and sandbox.root and reachable_by_others(os.path.realpath(p))})
     if reachable:
         header.insert(after, "  the programs' users can read %s: make them root-only (chmod "
                              "-R go-rwx) or use bubblewrap" % ", ".join(reachable))
