@@ -947,7 +947,9 @@ def check_links(kit, report, mode):
           == ["  left out of its copy: " + n for n in ("hard", "home", "key", "shadow")],
           "%s: links out and a hard link left out, each named, nothing read: %s" % (mode, got))
     got = report.get("links-loops")
-    check(got and got["passed"] == got["total"] and not got["lines"],
+    # Nothing left out of the copy: no line but the slowest case's, which every report has.
+    check(got and got["passed"] == got["total"]
+          and not [line for line in got["lines"] if not line.startswith("  slowest case: ")],
           "%s: links inside the folder copied as links, at once: %s" % (mode, got))
     got = report.get("alone.sh")
     check(got and got["passed"] == 0 and not any("hostile" in line or "teacher-only" in line
