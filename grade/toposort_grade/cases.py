@@ -10,9 +10,10 @@ OWN_GROUP = "own"
 # The deep group: a path through every vertex, which a search that nests one call per vertex
 # follows to the bottom of a small stack. The leanest such search (its state global, -O2) keeps
 # 16 bytes a vertex: with 16 KiB of stack it overflows by 700 vertices, while a search with a
-# stack of its own still runs there (at 12 KiB it does not, every time). Python counts its frames instead (1,000 at most) and CPython
-# needs about 80 KiB of stack to start, so a Python program gets that much more. Each case's
-# listing follows every pair, about N^2 lines, 40 MB here. See docs/grading.md.
+# stack of its own still runs there (at 12 KiB it does not, every time). Python counts its
+# frames instead (1,000 at most) and CPython needs about 80 KiB of stack to start, so a Python
+# program gets that much more. Each case's listing follows every pair, about N^2 lines, 40 MB
+# here. See docs/grading.md.
 DEEP_VERTICES = 2000
 DEEP_STACK = 16 << 10
 DEEP_PYTHON_STACK = 96 << 10
