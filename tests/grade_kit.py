@@ -245,7 +245,7 @@ def part_modes(kit):
 
 def check_differences(kit):
     sys.path.insert(0, os.path.join(os.path.dirname(kit.path), "grade"))
-    import compare
+    from toposort_grade import compare
     for expected, actual, mode, says in DIFFERENCES:
         found = compare.first_difference(expected, actual, mode)
         got = found and found.summary()
@@ -958,9 +958,9 @@ def check_links(kit, report, mode):
           == ["  left out of its copy: " + n for n in ("hard", "home", "key", "shadow")],
           "%s: links out and a hard link left out, each named, nothing read: %s" % (mode, got))
     got = report.get("links-loops")
-    # Nothing said of the copy: the one line is the slowest case, which every passing program gets.
+    # Nothing left out of the copy: no line but the slowest case's, which every report has.
     check(got and got["passed"] == got["total"]
-          and all(line.startswith("  slowest case: ") for line in got["lines"]),
+          and not [line for line in got["lines"] if not line.startswith("  slowest case: ")],
           "%s: links inside the folder copied as links, at once: %s" % (mode, got))
     got = report.get("alone.sh")
     check(got and got["passed"] == 0 and not any("hostile" in line or "teacher-only" in line

@@ -7,13 +7,16 @@ every vertex exactly once. The sweep stops after a few runs that don't end of th
 usage: input_cut_anywhere.py PROGRAM TABLE
 """
 
+import os
 import re
 import resource
 import signal
 import sys
 
-import transcript_table
-import waiting
+# The table's reader is the grading kit's, which ships it.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "grade"))
+from toposort_grade import transcript_table  # noqa: E402
+import waiting  # noqa: E402
 
 CASES = ["walkthrough", "out-of-bounds", "letter-for-id", "digits-then-letters", "count-word",
          "id-below-int-range", "crlf", "nul-byte", "eof-after-failed-read", "count-too-large",

@@ -31,8 +31,10 @@ import sys
 import tempfile
 import threading
 
-import transcript_table
-import waiting
+# The table's reader is the grading kit's, which ships it.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "grade"))
+from toposort_grade import transcript_table  # noqa: E402
+import waiting  # noqa: E402
 
 CASES = ["walkthrough", "letter-for-id", "bounds-then-duplicate", "count-negative",
          "explain-and-check", "walk-wrong-cross", "kahn-self-loop"]

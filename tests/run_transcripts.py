@@ -12,8 +12,10 @@ import subprocess
 import sys
 import tempfile
 
-import transcript_table
-import waiting
+# The table's reader is the grading kit's, which ships it.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "grade"))
+from toposort_grade import transcript_table  # noqa: E402
+import waiting  # noqa: E402
 
 
 def show(data):

@@ -43,6 +43,8 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+# The transcript table's reader is the grading kit's.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "grade"))
 from web_checks.common import (  # noqa: E402
     CHROMEDRIVER, CHROMIUM, Checks, Page, serve, start_browser, webdriver)
 from web_checks.table import options_checks, transcript_table_checks  # noqa: E402

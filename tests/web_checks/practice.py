@@ -2,7 +2,7 @@
 
 import re
 
-import transcript_table
+from toposort_grade import transcript_table
 
 from web_checks.common import Keys, session
 

@@ -2,7 +2,7 @@
 
 import time
 
-import transcript_table
+from toposort_grade import transcript_table
 
 from web_checks.common import Keys, differs, session, set_order
 

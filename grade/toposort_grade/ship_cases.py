@@ -1,17 +1,14 @@
-#!/usr/bin/env python3
 """Writes the cases that toposort-grade ships: those of the transcript table that take no
 arguments (the dialogue's own), in the table's format, so that the kit needs neither the rest of
-the table nor the source tree.
+the table nor the source tree. Run at build time, not shipped.
 
-usage: ship_cases.py TABLE OUT
+usage (in grade/): python3 -B -m toposort_grade.ship_cases TABLE OUT
 """
 
 import os
 import sys
 
-sys.dont_write_bytecode = True
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests"))
-import transcript_table  # noqa: E402
+from . import transcript_table
 
 
 def main():

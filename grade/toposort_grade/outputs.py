@@ -13,7 +13,7 @@ import stat
 import tempfile
 import zipfile
 
-from compare import shown_text
+from .compare import shown_text
 
 # What a spreadsheet takes for the start of a formula (OWASP's rule for CSV injection).
 FORMULA_STARTS = ("=", "+", "-", "@", "\t", "\r")

@@ -10,7 +10,7 @@ made visible.
 
 import re
 
-import transcript_table
+from . import transcript_table
 
 MODES = {
     "exact": "bytes compared exactly",

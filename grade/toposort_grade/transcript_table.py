@@ -46,7 +46,8 @@ def _unescape(line):
 
 
 def project_version():
-    root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    # Only a table of the source tree has the placeholder: this file is grade/toposort_grade/.
+    root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
     with open(os.path.join(root, "CMakeLists.txt"), encoding="utf-8") as f:
         return re.search(r"project\(toposort VERSION ([0-9.]+)", f.read()).group(1)
 
