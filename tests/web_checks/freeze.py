@@ -15,6 +15,14 @@ def random_pairs_session(vertices, pairs, seed, end=True):
     return "\n".join(lines) + "\n"
 
 
+def start_paste(page, text):
+    """`text` pasted into the line, not waiting for the page to show it."""
+    page.js("""const data = new DataTransfer();
+        data.setData('text/plain', arguments[0]);
+        document.getElementById('line').dispatchEvent(new ClipboardEvent('paste',
+            {clipboardData: data, bubbles: true, cancelable: true}));""", text)
+
+
 def freeze_checks(page, checks):
     """A graph of 200 vertices and 600 random pairs pasted, and a line typed while its picture
     is laid out: answered within 250 ms, the layout still under way, and the page's own thread
@@ -29,11 +37,7 @@ def freeze_checks(page, checks):
           beats.worst = Math.max(beats.worst, now - beats.last);
           beats.last = now;
         }, 10);""")
-    page.js("""const data = new DataTransfer();
-        data.setData('text/plain', arguments[0]);
-        document.getElementById('line').dispatchEvent(new ClipboardEvent('paste',
-            {clipboardData: data, bubbles: true, cancelable: true}));""",
-            random_pairs_session(200, 600, 1, end=False))
+    start_paste(page, random_pairs_session(200, 600, 1, end=False))
     page.wait_for("toposortPage.paneText()"
                   ".split('Adjacencies: All Vertices').length - 1 === 600", timeout=60)
     page.js("beats.worst = 0; beats.last = performance.now();")
@@ -161,11 +165,7 @@ def entry_picture_checks(page, checks):
             untrue.append("%s: %r" % (what, note))
         return note, edges, busy, draws
 
-    page.js("""const data = new DataTransfer();
-        data.setData('text/plain', arguments[0]);
-        document.getElementById('line').dispatchEvent(new ClipboardEvent('paste',
-            {clipboardData: data, bubbles: true, cancelable: true}));""",
-            random_pairs_session(300, 600, 2, end=False))
+    start_paste(page, random_pairs_session(300, 600, 2, end=False))
     page.wait_for("(toposortPage.paneText ? toposortPage.paneText() : document.getElementById("
                   "'terminal').textContent).split('Adjacencies: All Vertices').length - 1 === 600",
                   timeout=60)
